@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dos/clock.h"
+#include "dos/dos_error.h"
+#include "dos/find.h"
+#include "dos/host.h"
+
+namespace dos {
+
+// The DOS services a program runs on: the host's files seen through DOS paths, the directory
+// search and the clock. Created by main from the real host and clock; tests pass fakes.
+//
+// Paths are DOS paths: an optional drive letter and colon, '\' or '/' as separator, names
+// compared without regard to ASCII case. Every drive names the host's root directory, the
+// current drive is C: and the current directory is the host's working directory.
+class Dos {
+public:
+    Dos(Host& host, const Clock& clock) : host_(host), clock_(clock) {}
+
+    Host& host() const { return host_; }
+    DateTime Now() const { return clock_.Now(); }
+
+    // The current directory as a full DOS directory: "C:\TMP\T" ("C:\" at the root).
+    std::string CurrentDir() const;
+    // Full-path expansion against the current directory (see ExpandPath): at most 79 chars.
+    std::string FExpand(std::string_view path) const;
+
+    // The host path a DOS path names. Each component is matched exactly first, then without
+    // regard to ASCII case (first match in byte order); a component that does not exist keeps
+    // the spelling it was given (so new files get the names DOS would give them: "1.MSG").
+    // kPathNotFound when a directory on the way is missing or not a directory, or when the
+    // expanded name is longer than 79 characters.
+    DosError TryHostPath(std::string_view dos_path, std::string& host_path) const;
+
+    // Directory search. `pattern` may hold wildcards in its last component; `attr` is the
+    // DOS attribute mask. kFileNotFound / kNoMoreFiles / kPathNotFound as DOS reports them.
+    DosError FindFirst(std::string_view pattern, uint8_t attr, SearchRec& rec) const;
+    DosError FindNext(SearchRec& rec) const;
+
+private:
+    Host& host_;
+    const Clock& clock_;
+};
+
+}  // namespace dos

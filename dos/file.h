@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dos/dos_error.h"
+
+namespace dos {
+
+class Dos;
+
+// How a DOS file is opened.
+enum class OpenMode {
+    kRead,         // an existing file, read only
+    kReadWrite,    // an existing file, read and write
+    kCreate,       // a new file, or an existing one emptied (DOS Rewrite)
+    kCreateNew,    // a new file only: an existing name gives kAccessDenied
+    kAppend,       // an existing file, write position at its end
+};
+
+// A DOS file handle on the host. Every operation has a Try form that returns the DOS error
+// and a raising form that throws RunTimeError{code, place}. The destructor closes a file
+// still open, without reporting.
+class File {
+public:
+    explicit File(const Dos& dos);
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    DosError TryOpen(std::string_view dos_path, OpenMode mode);
+    // Reads up to `count` bytes; `got` is what arrived (0 at the end of the file).
+    DosError TryRead(void* buffer, size_t count, size_t& got);
+    // Writes all `count` bytes; fewer stored (disk full) is kWriteFault.
+    DosError TryWrite(const void* buffer, size_t count);
+    DosError TrySeek(uint64_t position);
+    DosError TrySize(uint64_t& size);
+    DosError TryTruncate(uint64_t size);
+    // Last-write date and time in DOS packed local time.
+    DosError TryLastWrite(uint32_t& packed);
+    DosError TryClose();
+
+    void Open(std::string_view dos_path, OpenMode mode, std::string_view place);
+    size_t Read(void* buffer, size_t count, std::string_view place);
+    // Reads exactly `count` bytes; fewer is kReadFault.
+    void ReadExact(void* buffer, size_t count, std::string_view place);
+    void Write(const void* buffer, size_t count, std::string_view place);
+    void Write(std::string_view text, std::string_view place);
+    void Seek(uint64_t position, std::string_view place);
+    uint64_t Size(std::string_view place);
+    void Close(std::string_view place);
+
+    bool is_open() const { return fd_ >= 0; }
+    // The host file this handle opened (for error details).
+    const std::string& host_path() const { return host_path_; }
+
+private:
+    const Dos& dos_;
+    int fd_ = -1;
+    std::string host_path_;
+};
+
+// Removes a file; errors as DOS Erase.
+DosError TryErase(const Dos& dos, std::string_view dos_path);
+
+}  // namespace dos

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+// How a host file is opened.
+enum class HostOpen {
+    kReadOnly,         // an existing file, for reading
+    kReadWrite,        // an existing file, for reading and writing
+    kCreateTruncate,   // create, or empty an existing file; for reading and writing
+    kCreateExclusive,  // create a file that must not exist yet; for reading and writing
+};
+
+enum class HostKind { kRegular, kDirectory, kOther };
+
+struct HostStat {
+    HostKind kind = HostKind::kOther;
+    uint64_t size = 0;
+    unsigned mode = 0;         // permission bits (0777 part)
+    int64_t mtime = 0;         // last write, seconds since the epoch
+    bool writable = false;     // the calling user may write it (access(W_OK))
+};
+
+// The host's file-system calls, narrow enough for a test to wrap and fail on demand.
+// Every call returns a non-negative result on success and minus the host error number
+// (errno) on failure. Paths are host paths.
+class Host {
+public:
+    virtual ~Host() = default;
+
+    virtual int Open(const std::string& path, HostOpen how, unsigned mode = 0666) = 0;
+    virtual int64_t Read(int fd, void* buffer, size_t count) = 0;
+    virtual int64_t Write(int fd, const void* buffer, size_t count) = 0;
+    virtual int64_t Seek(int fd, int64_t offset) = 0;  // absolute position
+    virtual int Truncate(int fd, uint64_t size) = 0;
+    virtual int Sync(int fd) = 0;
+    virtual int Close(int fd) = 0;
+    virtual int FileStat(int fd, HostStat& stat) = 0;
+    virtual int FileChmod(int fd, unsigned mode) = 0;
+
+    virtual int Stat(const std::string& path, HostStat& stat) = 0;  // follows symbolic links
+    virtual int ListDir(const std::string& path, std::vector<std::string>& names) = 0;  // no . ..
+    virtual int Rename(const std::string& from, const std::string& to) = 0;
+    virtual int Unlink(const std::string& path) = 0;
+    virtual int SyncDir(const std::string& path) = 0;
+
+    virtual std::string CurrentDir() = 0;      // absolute host path
+    virtual std::string ExecutablePath() = 0;  // the running program's file, "" when unknown
+};
+
+// The real host (POSIX). Created by each program's main and passed down.
+class PosixHost final : public Host {
+public:
+    int Open(const std::string& path, HostOpen how, unsigned mode = 0666) override;
+    int64_t Read(int fd, void* buffer, size_t count) override;
+    int64_t Write(int fd, const void* buffer, size_t count) override;
+    int64_t Seek(int fd, int64_t offset) override;
+    int Truncate(int fd, uint64_t size) override;
+    int Sync(int fd) override;
+    int Close(int fd) override;
+    int FileStat(int fd, HostStat& stat) override;
+    int FileChmod(int fd, unsigned mode) override;
+    int Stat(const std::string& path, HostStat& stat) override;
+    int ListDir(const std::string& path, std::vector<std::string>& names) override;
+    int Rename(const std::string& from, const std::string& to) override;
+    int Unlink(const std::string& path) override;
+    int SyncDir(const std::string& path) override;
+    std::string CurrentDir() override;
+    std::string ExecutablePath() override;
+};
+
+}  // namespace dos
