@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dos {
+class Dos;
+}
+
+namespace core {
+
+// The reflected CRC-32 lookup table (polynomial 0xEDB88320), constant data.
+// Entry 1 is 0x77073096, entry 128 is 0xEDB88320, entry 255 is 0x2D02EF8D.
+extern const std::array<uint32_t, 256> Crc32Table;
+
+// One table step per byte, no inversion at either end (that belongs to FileCrc32).
+uint32_t UpdateCrc32(uint32_t crc, const uint8_t* buffer, uint16_t count);
+
+// The same result as UpdateCrc32 for any length, computed by the fastest kernel this CPU has
+// (chosen once). No inversion at either end.
+uint32_t FastUpdateCrc32(uint32_t crc, const void* buffer, size_t count);
+
+// A value as eight upper-case hexadecimal digits: 0xABCD -> "0000ABCD".
+std::string HexLong(uint32_t value);
+
+// The CRC-32 of a file's contents as eight hexadecimal digits ("CBF43926" for "123456789",
+// "00000000" for an empty file), or "" when the file cannot be opened. A read error raises
+// RunTimeError. The file is streamed, never held whole.
+std::string FileCrc32(const dos::Dos& dos, std::string_view path);
+
+}  // namespace core
