@@ -20,7 +20,7 @@ struct DateTime {
 
 // The system clock, behind an interface so that tests can fix the time.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual DateTime Now() const = 0;
 };
@@ -28,7 +28,7 @@ public:
 // The host's local time (so libfaketime moves it too). Years outside 1980..2099 are clamped,
 // as the DOS clock cannot hold them.
 class SystemClock final : public Clock {
-public:
+  public:
     DateTime Now() const override;
 };
 
@@ -39,5 +39,13 @@ uint32_t PackDateTime(const DateTime& time);
 DateTime UnpackDateTime(uint32_t packed);
 // Day of the week (0 = Sunday) of a Gregorian date.
 int WeekDay(int year, int month, int day);
+
+// A date the DOS clock can hold: before 1980 becomes 1 January 1980 00:00:00, after 2099
+// becomes 31 December 2099 23:59:58; the weekday is set from the date.
+DateTime ClampToDosRange(const DateTime& time);
+
+// A host time (seconds since the epoch) as local date and time, clamped to the DOS range.
+// Host part: uses the host's time zone, so TZ and libfaketime apply.
+DateTime LocalDateTime(int64_t seconds_since_epoch);
 
 }  // namespace dos

@@ -18,7 +18,7 @@ namespace dos {
 // compared without regard to ASCII case. Every drive names the host's root directory, the
 // current drive is C: and the current directory is the host's working directory.
 class Dos {
-public:
+  public:
     Dos(Host& host, const Clock& clock) : host_(host), clock_(clock) {}
 
     Host& host() const { return host_; }
@@ -41,7 +41,7 @@ public:
     DosError FindFirst(std::string_view pattern, uint8_t attr, SearchRec& rec) const;
     DosError FindNext(SearchRec& rec) const;
 
-private:
+  private:
     Host& host_;
     const Clock& clock_;
 };

@@ -13,18 +13,18 @@ class Dos;
 
 // How a DOS file is opened.
 enum class OpenMode {
-    kRead,         // an existing file, read only
-    kReadWrite,    // an existing file, read and write
-    kCreate,       // a new file, or an existing one emptied (DOS Rewrite)
-    kCreateNew,    // a new file only: an existing name gives kAccessDenied
-    kAppend,       // an existing file, write position at its end
+    kRead,       // an existing file, read only
+    kReadWrite,  // an existing file, read and write
+    kCreate,     // a new file, or an existing one emptied (DOS Rewrite)
+    kCreateNew,  // a new file only: an existing name gives kAccessDenied
+    kAppend,     // an existing file, write position at its end
 };
 
 // A DOS file handle on the host. Every operation has a Try form that returns the DOS error
 // and a raising form that throws RunTimeError{code, place}. The destructor closes a file
 // still open, without reporting.
 class File {
-public:
+  public:
     explicit File(const Dos& dos);
     ~File();
     File(const File&) = delete;
@@ -56,10 +56,17 @@ public:
     // The host file this handle opened (for error details).
     const std::string& host_path() const { return host_path_; }
 
-private:
+  private:
+    // "host path: reason" for the detail line of a run-time error.
+    std::string Detail(DosError error) const;
+    // Remembers a host failure (minus errno) and maps it to a DOS error.
+    DosError HostFailure(int64_t result, DosError fallback);
+
     const Dos& dos_;
     int fd_ = -1;
+    std::string dos_path_;
     std::string host_path_;
+    int last_host_error_ = 0;  // errno of the last failed host call, 0 when none
 };
 
 // Removes a file; errors as DOS Erase.

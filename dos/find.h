@@ -12,7 +12,7 @@ struct SearchRec {
     uint8_t attr = 0;
     uint32_t time = 0;  // last write, DOS packed local time
     uint64_t size = 0;
-    std::string name;   // the host's name of the entry
+    std::string name;  // the host's name of the entry
 
     // Search state: the entries still to report.
     struct Entry {

@@ -20,16 +20,16 @@ enum class HostKind { kRegular, kDirectory, kOther };
 struct HostStat {
     HostKind kind = HostKind::kOther;
     uint64_t size = 0;
-    unsigned mode = 0;         // permission bits (0777 part)
-    int64_t mtime = 0;         // last write, seconds since the epoch
-    bool writable = false;     // the calling user may write it (access(W_OK))
+    unsigned mode = 0;      // permission bits (0777 part)
+    int64_t mtime = 0;      // last write, seconds since the epoch
+    bool writable = false;  // the calling user may write it (access(W_OK))
 };
 
 // The host's file-system calls, narrow enough for a test to wrap and fail on demand.
 // Every call returns a non-negative result on success and minus the host error number
 // (errno) on failure. Paths are host paths.
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     virtual int Open(const std::string& path, HostOpen how, unsigned mode = 0666) = 0;
@@ -54,7 +54,7 @@ public:
 
 // The real host (POSIX). Created by each program's main and passed down.
 class PosixHost final : public Host {
-public:
+  public:
     int Open(const std::string& path, HostOpen how, unsigned mode = 0666) override;
     int64_t Read(int fd, void* buffer, size_t count) override;
     int64_t Write(int fd, const void* buffer, size_t count) override;

@@ -13,7 +13,7 @@ namespace dos {
 // Only `main` catches it (after restoring the terminal, where one was taken over), prints
 // it with ReportRunTimeError and exits with its number.
 class RunTimeError : public std::exception {
-public:
+  public:
     // `place` names the failed operation (WriteMessage, WriteTicFile, ...); `detail` may name
     // the file and the host's reason and is printed on a second line on standard error.
     RunTimeError(DosError code, std::string place, std::string detail = {});
@@ -27,7 +27,7 @@ public:
     std::string Line() const;
     const char* what() const noexcept override { return line_.c_str(); }
 
-private:
+  private:
     DosError code_;
     std::string place_;
     std::string detail_;

@@ -1,0 +1,36 @@
+#include "dos/dos.h"
+
+#include "dos/host_lookup.h"
+#include "dos/path.h"
+
+namespace dos {
+
+std::string Dos::CurrentDir() const { return DosDirFromHost(host_.CurrentDir()); }
+
+std::string Dos::FExpand(std::string_view path) const { return ExpandPath(path, CurrentDir()); }
+
+DosError Dos::TryHostPath(std::string_view dos_path, std::string& host_path) const {
+    if (dos_path.empty()) return DosError::kFileNotFound;
+    const std::string expanded = ExpandPathUncut(dos_path, CurrentDir());
+    if (expanded.size() > kMaxPath) return DosError::kPathNotFound;
+    const ExpandedPieces pieces = SplitExpanded(expanded);
+    std::string dir;
+    if (const DosError error = ResolveHostDir(host_, pieces.dirs, dir); error != DosError::kNone) {
+        return error;
+    }
+    if (pieces.last.empty()) {
+        host_path = dir;
+        return DosError::kNone;
+    }
+    std::string found;
+    if (FindHostEntry(host_, dir, pieces.last, found)) {
+        host_path = JoinHostPath(dir, found);
+        return DosError::kNone;
+    }
+    // A new name: DOS cannot create a name with wildcards or a colon in it.
+    if (pieces.last.find_first_of("*?:") != std::string::npos) return DosError::kPathNotFound;
+    host_path = JoinHostPath(dir, pieces.last);
+    return DosError::kNone;
+}
+
+}  // namespace dos

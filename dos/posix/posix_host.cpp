@@ -1,0 +1,204 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "dos/host.h"
+
+namespace dos {
+
+namespace {
+
+// Runs a system call again while a signal interrupts it; gives minus errno on failure.
+template <typename Call>
+auto Retry(Call call) -> decltype(call()) {
+    while (true) {
+        const auto result = call();
+        if (result >= 0) return result;
+        if (errno != EINTR) return -static_cast<decltype(result)>(errno);
+    }
+}
+
+HostKind KindOf(mode_t mode) {
+    if (S_ISREG(mode)) return HostKind::kRegular;
+    if (S_ISDIR(mode)) return HostKind::kDirectory;
+    return HostKind::kOther;
+}
+
+void FillStat(const struct stat& info, HostStat& stat) {
+    stat.kind = KindOf(info.st_mode);
+    stat.size = static_cast<uint64_t>(info.st_size);
+    stat.mode = static_cast<unsigned>(info.st_mode & 0777);
+    stat.mtime = static_cast<int64_t>(info.st_mtime);
+}
+
+bool InGroup(gid_t group) {
+    if (group == getegid()) return true;
+    const int count = getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    const int got = getgroups(count, groups.data());
+    for (int i = 0; i < got; ++i) {
+        if (groups[static_cast<size_t>(i)] == group) return true;
+    }
+    return false;
+}
+
+// Whether the calling user may write an open file: the permission bits that apply to the
+// user (root may write any), and a file system mounted read-only refuses everyone.
+bool MayWrite(int fd, const struct stat& info) {
+    struct statvfs volume;
+    if (fstatvfs(fd, &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0) return false;
+    const uid_t user = geteuid();
+    if (user == 0) return true;
+    if (info.st_uid == user) return (info.st_mode & S_IWUSR) != 0;
+    if (InGroup(info.st_gid)) return (info.st_mode & S_IWGRP) != 0;
+    return (info.st_mode & S_IWOTH) != 0;
+}
+
+}  // namespace
+
+int PosixHost::Open(const std::string& path, HostOpen how, unsigned mode) {
+    int flags = O_CLOEXEC;
+    switch (how) {
+        case HostOpen::kReadOnly:
+            flags |= O_RDONLY;
+            break;
+        case HostOpen::kReadWrite:
+            flags |= O_RDWR;
+            break;
+        case HostOpen::kCreateTruncate:
+            flags |= O_RDWR | O_CREAT | O_TRUNC;
+            break;
+        case HostOpen::kCreateExclusive:
+            flags |= O_RDWR | O_CREAT | O_EXCL;
+            break;
+    }
+    return Retry([&] { return ::open(path.c_str(), flags, static_cast<mode_t>(mode)); });
+}
+
+int64_t PosixHost::Read(int fd, void* buffer, size_t count) {
+    // Reads until the count is met or the file ends, so a short result means the end.
+    auto* bytes = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t got = Retry([&] { return ::read(fd, bytes + done, count - done); });
+        if (got < 0) return done > 0 ? static_cast<int64_t>(done) : static_cast<int64_t>(got);
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return static_cast<int64_t>(done);
+}
+
+int64_t PosixHost::Write(int fd, const void* buffer, size_t count) {
+    // Writes until everything is stored, so a short result means the medium is full.
+    const auto* bytes = static_cast<const char*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t put = Retry([&] { return ::write(fd, bytes + done, count - done); });
+        if (put < 0) return done > 0 ? static_cast<int64_t>(done) : static_cast<int64_t>(put);
+        if (put == 0) break;
+        done += static_cast<size_t>(put);
+    }
+    return static_cast<int64_t>(done);
+}
+
+int64_t PosixHost::Seek(int fd, int64_t offset) {
+    return Retry(
+        [&] { return static_cast<int64_t>(::lseek(fd, static_cast<off_t>(offset), SEEK_SET)); });
+}
+
+int PosixHost::Truncate(int fd, uint64_t size) {
+    return Retry([&] { return ::ftruncate(fd, static_cast<off_t>(size)); });
+}
+
+int PosixHost::Sync(int fd) {
+    return Retry([&] { return ::fsync(fd); });
+}
+
+int PosixHost::Close(int fd) {
+    // After EINTR the descriptor is gone on Linux; closing again could hit another file.
+    if (::close(fd) == 0 || errno == EINTR) return 0;
+    return -errno;
+}
+
+int PosixHost::FileStat(int fd, HostStat& stat) {
+    struct stat info;
+    if (const int result = Retry([&] { return ::fstat(fd, &info); }); result < 0) return result;
+    FillStat(info, stat);
+    stat.writable = MayWrite(fd, info);
+    return 0;
+}
+
+int PosixHost::FileChmod(int fd, unsigned mode) {
+    return Retry([&] { return ::fchmod(fd, static_cast<mode_t>(mode)); });
+}
+
+int PosixHost::Stat(const std::string& path, HostStat& stat) {
+    struct stat info;
+    if (const int result = Retry([&] { return ::stat(path.c_str(), &info); }); result < 0) {
+        return result;
+    }
+    FillStat(info, stat);
+    stat.writable = ::access(path.c_str(), W_OK) == 0;
+    return 0;
+}
+
+int PosixHost::ListDir(const std::string& path, std::vector<std::string>& names) {
+    names.clear();
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) return -errno;
+    while (true) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) break;
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    const int error = errno;
+    ::closedir(dir);
+    return error != 0 ? -error : 0;
+}
+
+int PosixHost::Rename(const std::string& from, const std::string& to) {
+    return Retry([&] { return ::rename(from.c_str(), to.c_str()); });
+}
+
+int PosixHost::Unlink(const std::string& path) {
+    return Retry([&] { return ::unlink(path.c_str()); });
+}
+
+int PosixHost::SyncDir(const std::string& path) {
+    const int fd = Retry([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) return fd;
+    const int result = Retry([&] { return ::fsync(fd); });
+    ::close(fd);
+    return result < 0 ? result : 0;
+}
+
+std::string PosixHost::CurrentDir() {
+    std::vector<char> buffer(256);
+    while (true) {
+        if (::getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
+        if (errno != ERANGE) return "";
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string PosixHost::ExecutablePath() {
+    std::vector<char> buffer(256);
+    while (true) {
+        const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0) return "";
+        if (static_cast<size_t>(length) < buffer.size()) {
+            return std::string(buffer.data(), static_cast<size_t>(length));
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+}  // namespace dos
