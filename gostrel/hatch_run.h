@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/hatch_record.h"
+#include "gostrel/hatch_log.h"
+
+namespace dos {
+class Dos;
+}
+namespace trailer {
+class ExecutableTrailer;
+}
+
+namespace gostrel {
+
+// The name that ends each day separator of the log (two leading blanks).
+inline constexpr std::string_view kProgramName = "  Gostrel 1.0";
+// Gostrel's trailer payload: the log file name as a string of max 79.
+inline constexpr uint16_t kLogSettingSize = 80;
+using LogFileName = core::PString<79>;
+static_assert(sizeof(LogFileName) == kLogSettingSize);
+
+// One run of gostrel, straight through:
+//
+//   gostrel TEMPLATE FILE [/NOTIC]   hatch FILE with the settings of TEMPLATE.KX
+//   gostrel /SETLOG LOGFILE          keep the log file's name in the executable
+//
+// Every outcome the program reports itself (usage text, a missing template or file, success)
+// ends with exit status 0. A failed file operation on the executable, the message, the TIC
+// file or the log raises dos::RunTimeError, which only main catches.
+class HatchRun {
+  public:
+    // `out` is the console; every line written to it ends with CR LF.
+    HatchRun(const dos::Dos& dos, trailer::ExecutableTrailer& trailer, std::FILE* out);
+
+    // Runs the program for its arguments (already split as DOS splits them) and returns the
+    // exit status.
+    int Run(const std::vector<std::string>& args);
+
+  private:
+    // Reads the log file name kept in the executable, if one was set.
+    void LoadLogSetting();
+    // Stores the full name of `name` as the log file name in the executable.
+    int SetLogFile(const std::string& name);
+    // Reads NAME.KX from the current directory into the record; returns the failure's text
+    // ("" when read).
+    std::string ReadGostrelFile(const std::string& argument);
+    // Prints `text`, logs it when a log is set, and ends the run.
+    int FatalError(std::string_view text);
+    // Writes `text` and a line end to the console.
+    void Print(std::string_view text);
+
+    const dos::Dos& dos_;
+    trailer::ExecutableTrailer& trailer_;
+    std::FILE* out_;
+
+    LogFileName log_file_name_;
+    bool trailer_found_ = false;
+    bool log_enabled_ = false;
+    std::optional<HatchLog> log_;
+    std::optional<core::HatchRecord> record_;
+};
+
+}  // namespace gostrel
