@@ -1,0 +1,103 @@
+#pragma once
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dos/host.h"
+
+namespace testing_support {
+
+// The host calls a fault can aim at.
+enum class HostCall {
+    kOpen,
+    kRead,
+    kWrite,
+    kSeek,
+    kTruncate,
+    kSync,
+    kClose,
+    kFileStat,
+    kFileChmod,
+    kStat,
+    kListDir,
+    kRename,
+    kUnlink,
+    kSyncDir,
+};
+inline constexpr size_t kHostCallKinds = static_cast<size_t>(HostCall::kSyncDir) + 1;
+
+// One planned failure. A call "matches" when it is of kind `call` and, if `path_contains` is
+// set, its path holds that text (for calls on a descriptor: the path it was opened with; for
+// Rename: either path). Matching calls are counted per fault.
+struct HostFault {
+    HostCall call = HostCall::kOpen;
+    int error = EIO;            // the errno the call fails with
+    int occurrence = 1;         // fail the n-th matching call (1 = the first); 0 = every one
+    bool and_later = false;     // fail every matching call after the n-th too
+    std::string path_contains;  // "" = any path
+    int64_t short_count = -1;   // Read/Write only: instead of failing, move at most this many
+                                // bytes (a short write is a full disk, a short read an end)
+};
+
+// A dos::Host that forwards to a real host and fails the calls it is told to, for the
+// failures that cannot be provoked on demand (disk full, short read, too many open files,
+// access denied as root). A failed Open creates nothing; a failed Close still releases the
+// descriptor; a failed Write stores nothing, a short one stores the first bytes.
+//
+//   FaultyHost host;
+//   host.Inject({.call = HostCall::kWrite, .error = ENOSPC, .path_contains = ".TIC"});
+class FaultyHost final : public dos::Host {
+  public:
+    FaultyHost();                          // forwards to its own PosixHost
+    explicit FaultyHost(dos::Host& real);  // forwards to `real`
+
+    void Inject(const HostFault& fault);
+    void Clear();  // removes every fault; the call counts stay
+    // How many calls of a kind were made (failed ones included).
+    int Calls(HostCall call) const { return calls_[static_cast<size_t>(call)]; }
+    // How many calls a fault has failed or shortened so far, over all faults.
+    int Fired() const { return fired_; }
+    // Makes ExecutablePath report `path` instead of the host's answer ("" = the host's).
+    void SetExecutablePath(std::string path) { executable_path_ = std::move(path); }
+
+    int Open(const std::string& path, dos::HostOpen how, unsigned mode = 0666) override;
+    int64_t Read(int fd, void* buffer, size_t count) override;
+    int64_t Write(int fd, const void* buffer, size_t count) override;
+    int64_t Seek(int fd, int64_t offset) override;
+    int Truncate(int fd, uint64_t size) override;
+    int Sync(int fd) override;
+    int Close(int fd) override;
+    int FileStat(int fd, dos::HostStat& stat) override;
+    int FileChmod(int fd, unsigned mode) override;
+    int Stat(const std::string& path, dos::HostStat& stat) override;
+    int ListDir(const std::string& path, std::vector<std::string>& names) override;
+    int Rename(const std::string& from, const std::string& to) override;
+    int Unlink(const std::string& path) override;
+    int SyncDir(const std::string& path) override;
+    std::string CurrentDir() override;
+    std::string ExecutablePath() override;
+
+  private:
+    struct Armed {
+        HostFault fault;
+        int seen = 0;
+    };
+    // Counts the call and returns the fault that hits it, or nullptr.
+    const HostFault* Hit(HostCall call, const std::string& path, const std::string& other = {});
+    std::string PathOf(int fd) const;
+
+    dos::PosixHost own_;
+    dos::Host& real_;
+    std::vector<Armed> faults_;
+    std::map<int, std::string> fd_paths_;
+    std::array<int, kHostCallKinds> calls_{};
+    int fired_ = 0;
+    std::string executable_path_;
+};
+
+}  // namespace testing_support
