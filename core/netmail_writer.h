@@ -20,10 +20,10 @@ namespace core {
 struct StoredMessage {
     std::array<uint8_t, 291> bytes{};
 
-    static constexpr size_t kFromName = 0;     // 36 bytes
-    static constexpr size_t kToName = 36;      // 36 bytes
-    static constexpr size_t kSubject = 72;     // 72 bytes
-    static constexpr size_t kDateTime = 144;   // 20 bytes
+    static constexpr size_t kFromName = 0;    // 36 bytes
+    static constexpr size_t kToName = 36;     // 36 bytes
+    static constexpr size_t kSubject = 72;    // 72 bytes
+    static constexpr size_t kDateTime = 144;  // 20 bytes
     static constexpr size_t kTimesRead = 164;
     static constexpr size_t kDestNode = 166;
     static constexpr size_t kOrigNode = 168;
@@ -37,7 +37,7 @@ struct StoredMessage {
     static constexpr size_t kReplyTo = 184;
     static constexpr size_t kAttribute = 186;
     static constexpr size_t kNextReply = 188;
-    static constexpr size_t kText = 190;       // 101 bytes
+    static constexpr size_t kText = 190;  // 101 bytes
 
     uint16_t Word(size_t offset) const {
         return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
@@ -63,7 +63,8 @@ void BuildMessage(const dos::Dos& dos, const HatchRecord& record, std::string_vi
 std::string WriteMessage(const dos::Dos& dos, std::string_view directory,
                          const StoredMessage& message);
 
-// The file name part of the next message: the highest numeric N.MSG plus one, or "1".
+// The file name part of the next message: the highest numeric N.MSG plus one, or "1". When
+// 65535 is taken, the lowest number from 1 that the search did not find; "" when none is free.
 std::string NextMessageNumber(const dos::Dos& dos, std::string_view directory);
 
 // "15 Mar 94  14:30:42": the FTS-0001 date and time, always 19 characters.

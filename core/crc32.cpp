@@ -1,0 +1,81 @@
+#include "core/crc32.h"
+
+#include <memory>
+
+#include "core/crc32_kernels.h"
+#include "core/crc32_tables.h"
+#include "dos/dos.h"
+#include "dos/file.h"
+
+namespace core {
+
+constinit const std::array<uint32_t, 256> Crc32Table = crc32_tables::MakeByteTable();
+
+static_assert(crc32_tables::MakeByteTable()[1] == 0x77073096u);
+static_assert(crc32_tables::MakeByteTable()[128] == 0xEDB88320u);
+static_assert(crc32_tables::MakeByteTable()[255] == 0x2D02EF8Du);
+
+namespace {
+
+constexpr size_t kMaxPath = 79;
+// The file is streamed in blocks of this size: large enough that a read costs little per
+// byte, small enough to stay in the CPU's cache between the read and the CRC.
+constexpr size_t kReadBlock = 256 * 1024;
+
+Crc32KernelFn ChooseFastestKernel() { return SupportedCrc32Kernels().back().update; }
+
+}  // namespace
+
+uint32_t UpdateCrc32(uint32_t crc, const uint8_t* buffer, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i) {
+        crc = Crc32Table[(crc ^ buffer[i]) & 0xFF] ^ (crc >> 8);
+    }
+    return crc;
+}
+
+std::vector<Crc32Kernel> SupportedCrc32Kernels() {
+    std::vector<Crc32Kernel> kernels = {{"slicing-by-16", UpdateCrc32Slicing16, 16}};
+#if HATCH_CRC32_CLMUL
+    if (CpuHasPclmul()) kernels.push_back({"sse4.1+pclmul", UpdateCrc32Pclmul, kPclmulMinLength});
+    if (CpuHasVpclmul()) {
+        kernels.push_back({"avx512+vpclmul", UpdateCrc32Vpclmul, kVpclmulMinLength});
+    }
+#endif
+    return kernels;
+}
+
+uint32_t FastUpdateCrc32(uint32_t crc, const void* buffer, size_t count) {
+    // Chosen once, on first use, by what this CPU can run.
+    static const Crc32KernelFn fastest = ChooseFastestKernel();
+    return fastest(crc, static_cast<const uint8_t*>(buffer), count);
+}
+
+std::string HexLong(uint32_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (int shift : {24, 16, 8, 0}) {
+        const uint32_t byte = (value >> shift) & 0xFF;
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0x0F];
+    }
+    return text;
+}
+
+std::string FileCrc32(const dos::Dos& dos, std::string_view path) {
+    path = path.substr(0, kMaxPath);
+    // Opened for reading only: a write-protected file still gets its CRC.
+    dos::File file(dos);
+    if (file.TryOpen(path, dos::OpenMode::kRead) != dos::DosError::kNone) return "";
+
+    const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kReadBlock);
+    uint32_t crc = 0xFFFFFFFFu;
+    for (;;) {
+        const size_t got = file.Read(buffer.get(), kReadBlock, "FileCrc32");
+        if (got == 0) break;
+        crc = FastUpdateCrc32(crc, buffer.get(), got);
+    }
+    file.Close("FileCrc32");
+    return HexLong(~crc);
+}
+
+}  // namespace core

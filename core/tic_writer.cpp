@@ -1,0 +1,108 @@
+#include "core/tic_writer.h"
+
+#include "core/crc32.h"
+#include "dos/attributes.h"
+#include "dos/clock.h"
+#include "dos/dos.h"
+#include "dos/file.h"
+#include "dos/find.h"
+
+namespace core {
+
+namespace {
+
+constexpr size_t kMaxPath = 79;
+constexpr size_t kMaxName = 8;
+constexpr size_t kMaxExt = 4;
+constexpr uint32_t kSixHexDigits = 0xFFFFFF;
+constexpr std::string_view kPlace = "WriteTicFile";
+constexpr std::string_view kLineEnd = "\r\n";
+
+// "KX" + the low 24 bits as six hex digits + ".TIC", in `directory`, cut to 79 characters.
+std::string TicFileName(std::string_view directory, uint32_t low_bits) {
+    std::string name(directory);
+    name += "KX";
+    name += HexLong(low_bits & kSixHexDigits).substr(2);
+    name += ".TIC";
+    if (name.size() > kMaxPath) name.resize(kMaxPath);
+    return name;
+}
+
+bool EntryExists(const dos::Dos& dos, std::string_view path) {
+    dos::SearchRec rec;
+    return dos.FindFirst(path, dos::kAnyFile, rec) == dos::DosError::kNone;
+}
+
+void AppendLine(std::string& text, std::string_view keyword, std::string_view value) {
+    text += keyword;
+    text += value;
+    text += kLineEnd;
+}
+
+}  // namespace
+
+TicName MakeTicName(const dos::Dos& dos, std::string_view directory) {
+    directory = directory.substr(0, kMaxPath);
+    const uint32_t clock_value = dos::PackDateTime(dos.Now());
+    const std::string clock_name = TicFileName(directory, clock_value);
+
+    // A directory so long that the digits are cut off leaves only one name to try.
+    const bool digits_fit = directory.size() + 2 + 6 <= kMaxPath;
+    const uint32_t tries = digits_fit ? kSixHexDigits + 1 : 1;
+    for (uint32_t i = 0; i < tries; ++i) {
+        const std::string name = TicFileName(directory, clock_value + i);
+        dos::File file(dos);
+        if (file.TryOpen(name, dos::OpenMode::kCreateNew) == dos::DosError::kNone) {
+            file.TryClose();
+            return {name, true};
+        }
+        // Taken: try the next value. Any other failure is WriteTicFile's to report.
+        if (!EntryExists(dos, name)) break;
+    }
+    return {clock_name, false};
+}
+
+void ReleaseTicName(const dos::Dos& dos, const TicName& name) {
+    if (!name.reserved) return;
+    // Only the empty reservation goes; a TIC file that was written stays.
+    dos::File file(dos);
+    uint64_t size = 0;
+    if (file.TryOpen(name.path, dos::OpenMode::kRead) != dos::DosError::kNone) return;
+    const bool empty = file.TrySize(size) == dos::DosError::kNone && size == 0;
+    file.TryClose();
+    if (empty) dos::TryErase(dos, name.path);
+}
+
+std::string TicFileLineName(std::string_view file_name) {
+    const size_t last_separator = file_name.find_last_of("\\/:");
+    if (last_separator != std::string_view::npos) file_name.remove_prefix(last_separator + 1);
+    const size_t dot = file_name.find('.');
+    std::string name(file_name.substr(0, dot).substr(0, kMaxName));
+    if (dot != std::string_view::npos) name += file_name.substr(dot).substr(0, kMaxExt);
+    return name;
+}
+
+void WriteTicFile(const dos::Dos& dos, std::string_view tic_name, const HatchRecord& record) {
+    tic_name = tic_name.substr(0, kMaxPath);
+    dos::File file(dos);
+    file.Open(tic_name, dos::OpenMode::kCreate, kPlace);
+
+    std::string text;
+    AppendLine(text, "Area ", UpperCase(record.FileArea.view()));
+    AppendLine(text, "Origin ", record.FromAddress.view());
+    AppendLine(text, "From ", record.FromAddress.view());
+    AppendLine(text, "File ", TicFileLineName(record.FileName.view()));
+    AppendLine(text, "Desc ", record.Description.view());
+    file.Write(text, kPlace);
+
+    // The CRC is taken only now, with the first five lines written.
+    text.clear();
+    AppendLine(text, "CRC ", FileCrc32(dos, record.FileName.view()));
+    AppendLine(text, "Created by Vindry 1.0", "");
+    AppendLine(text, "Seenby ", record.FromAddress.view());
+    AppendLine(text, "Pw ", UpperCase(record.Password.view()));
+    file.Write(text, kPlace);
+    file.Close(kPlace);
+}
+
+}  // namespace core
