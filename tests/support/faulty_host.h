@@ -36,12 +36,12 @@ inline constexpr size_t kHostCallKinds = static_cast<size_t>(HostCall::kSyncDir)
 // Rename: either path). Matching calls are counted per fault.
 struct HostFault {
     HostCall call = HostCall::kOpen;
-    int error = EIO;            // the errno the call fails with
-    int occurrence = 1;         // fail the n-th matching call (1 = the first); 0 = every one
-    bool and_later = false;     // fail every matching call after the n-th too
-    std::string path_contains;  // "" = any path
-    int64_t short_count = -1;   // Read/Write only: instead of failing, move at most this many
-                                // bytes (a short write is a full disk, a short read an end)
+    int error = EIO;                 // the errno the call fails with
+    int occurrence = 1;              // fail the n-th matching call (1 = the first); 0 = every one
+    bool and_later = false;          // fail every matching call after the n-th too
+    std::string path_contains = {};  // "" = any path
+    int64_t short_count = -1;        // Read/Write only: instead of failing, move at most this many
+                                     // bytes (a short write is a full disk, a short read an end)
 };
 
 // A dos::Host that forwards to a real host and fails the calls it is told to, for the

@@ -1,0 +1,117 @@
+#include "dos/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "tests/support/fixed_clock.h"
+
+namespace {
+
+using testing_support::FixedClock;
+
+TEST(PackDateTime, PacksKnownDates) {
+    struct Case {
+        const char* name;
+        dos::DateTime time;
+        uint32_t packed;
+    };
+    const Case cases[] = {
+        {"hatch time", FixedClock::At(1994, 3, 15, 14, 30, 42), 0x1C6F73D5},
+        {"first DOS day", FixedClock::At(1980, 1, 1, 0, 0, 0), 0x00210000},
+        {"last DOS moment", FixedClock::At(2099, 12, 31, 23, 59, 58), 0xEF9FBF7D},
+        {"odd second drops to even", FixedClock::At(1994, 3, 15, 14, 30, 43), 0x1C6F73D5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dos::PackDateTime(c.time), c.packed);
+    }
+}
+
+TEST(UnpackDateTime, InvertsPackWithWeekday) {
+    EXPECT_EQ(dos::UnpackDateTime(0x1C6F73D5), FixedClock::At(1994, 3, 15, 14, 30, 42));
+    EXPECT_EQ(dos::UnpackDateTime(0x00210000), FixedClock::At(1980, 1, 1, 0, 0, 0));
+    const dos::DateTime last = FixedClock::At(2099, 12, 31, 23, 59, 58);
+    EXPECT_EQ(dos::UnpackDateTime(dos::PackDateTime(last)), last);
+}
+
+TEST(WeekDay, CountsFromSunday) {
+    EXPECT_EQ(dos::WeekDay(1980, 1, 1), 2);    // Tuesday
+    EXPECT_EQ(dos::WeekDay(1994, 3, 15), 2);   // Tuesday
+    EXPECT_EQ(dos::WeekDay(2000, 2, 29), 2);   // Tuesday, in a leap century
+    EXPECT_EQ(dos::WeekDay(2024, 1, 1), 1);    // Monday
+    EXPECT_EQ(dos::WeekDay(2099, 12, 31), 4);  // Thursday
+    EXPECT_EQ(dos::WeekDay(1994, 3, 13), 0);   // Sunday
+}
+
+TEST(ClampToDosRange, KeepsDatesTheDosClockCanHold) {
+    EXPECT_EQ(dos::ClampToDosRange(FixedClock::At(1979, 12, 31, 23, 59, 59)),
+              FixedClock::At(1980, 1, 1, 0, 0, 0));
+    EXPECT_EQ(dos::ClampToDosRange(FixedClock::At(2100, 1, 1, 0, 0, 0)),
+              FixedClock::At(2099, 12, 31, 23, 59, 58));
+    EXPECT_EQ(dos::ClampToDosRange(FixedClock::At(1994, 3, 15, 14, 30, 42)),
+              FixedClock::At(1994, 3, 15, 14, 30, 42));
+}
+
+// Sets TZ for the object's lifetime.
+class ScopedTimeZone {
+  public:
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (old_) {
+            setenv("TZ", old_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+  private:
+    std::optional<std::string> old_;
+};
+
+TEST(LocalDateTime, UsesTheHostTimeZone) {
+    constexpr int64_t kHatchTimeUtc = 763741842;  // 1994-03-15 14:30:42 UTC
+    {
+        ScopedTimeZone zone("UTC0");
+        EXPECT_EQ(dos::LocalDateTime(kHatchTimeUtc), FixedClock::At(1994, 3, 15, 14, 30, 42));
+    }
+    {
+        ScopedTimeZone zone("EST5");
+        EXPECT_EQ(dos::LocalDateTime(kHatchTimeUtc), FixedClock::At(1994, 3, 15, 9, 30, 42));
+    }
+}
+
+TEST(LocalDateTime, ClampsHostTimesOutsideTheDosRange) {
+    ScopedTimeZone zone("UTC0");
+    EXPECT_EQ(dos::LocalDateTime(0), FixedClock::At(1980, 1, 1, 0, 0, 0));
+    EXPECT_EQ(dos::LocalDateTime(int64_t{4200000000}), FixedClock::At(2099, 12, 31, 23, 59, 58));
+}
+
+TEST(SystemClock, AgreesWithTheHostClock) {
+    const dos::SystemClock clock;
+    // Read the host clock around Now() and accept either second, in case it ticked between.
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    const dos::DateTime now = clock.Now();
+    const int64_t after = static_cast<int64_t>(std::time(nullptr));
+    EXPECT_TRUE(now == dos::LocalDateTime(before) || now == dos::LocalDateTime(after));
+    EXPECT_EQ(now.weekday, dos::WeekDay(now.year, now.month, now.day));
+}
+
+TEST(FixedClock, StartsAtTheHatchTimeAndCanBeSet) {
+    FixedClock clock;
+    EXPECT_EQ(clock.Now(), FixedClock::At(1994, 3, 15, 14, 30, 42));
+    EXPECT_EQ(clock.Now().weekday, 2);
+    clock.Set(FixedClock::At(2000, 1, 1, 0, 0, 0));
+    EXPECT_EQ(clock.Now().year, 2000);
+    EXPECT_EQ(clock.Now().weekday, 6);  // Saturday
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "dos/dos_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "dos/run_time_error.h"
+
+namespace {
+
+using dos::DosError;
+
+TEST(DosErrorFromHost, MapsHostErrors) {
+    struct Case {
+        const char* name;
+        int host_error;
+        DosError fallback;
+        DosError expected;
+    };
+    const Case cases[] = {
+        {"none", 0, DosError::kReadFault, DosError::kNone},
+        {"ENOENT", ENOENT, DosError::kReadFault, DosError::kFileNotFound},
+        {"ENOTDIR", ENOTDIR, DosError::kReadFault, DosError::kPathNotFound},
+        {"ENAMETOOLONG", ENAMETOOLONG, DosError::kReadFault, DosError::kPathNotFound},
+        {"EMFILE", EMFILE, DosError::kReadFault, DosError::kTooManyOpenFiles},
+        {"ENFILE", ENFILE, DosError::kReadFault, DosError::kTooManyOpenFiles},
+        {"EACCES", EACCES, DosError::kReadFault, DosError::kAccessDenied},
+        {"EPERM", EPERM, DosError::kReadFault, DosError::kAccessDenied},
+        {"EROFS", EROFS, DosError::kReadFault, DosError::kAccessDenied},
+        {"EISDIR", EISDIR, DosError::kReadFault, DosError::kAccessDenied},
+        {"ETXTBSY", ETXTBSY, DosError::kReadFault, DosError::kAccessDenied},
+        {"EEXIST", EEXIST, DosError::kReadFault, DosError::kAccessDenied},
+        {"ENOSPC", ENOSPC, DosError::kReadFault, DosError::kWriteFault},
+        {"EDQUOT", EDQUOT, DosError::kReadFault, DosError::kWriteFault},
+        {"EIO on read", EIO, DosError::kReadFault, DosError::kReadFault},
+        {"EIO on write", EIO, DosError::kWriteFault, DosError::kWriteFault},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dos::DosErrorFromHost(c.host_error, c.fallback), c.expected);
+    }
+}
+
+TEST(RunTimeError, LineHasThreeDigitsAndThePlace) {
+    const dos::RunTimeError three(DosError::kPathNotFound, "WriteMessage");
+    EXPECT_EQ(three.Line(), "Runtime error 003 at WriteMessage.");
+    EXPECT_STREQ(three.what(), "Runtime error 003 at WriteMessage.");
+    EXPECT_EQ(three.number(), 3);
+    const dos::RunTimeError disk_full(DosError::kWriteFault, "WriteTicFile", "x");
+    EXPECT_EQ(disk_full.Line(), "Runtime error 101 at WriteTicFile.");
+    EXPECT_EQ(disk_full.detail(), "x");
+}
+
+TEST(Check, ThrowsOnlyForAnError) {
+    EXPECT_NO_THROW(dos::Check(DosError::kNone, "Anywhere"));
+    try {
+        dos::Check(DosError::kAccessDenied, "ReadTrailer", "/x: Permission denied");
+        FAIL() << "no exception";
+    } catch (const dos::RunTimeError& error) {
+        EXPECT_EQ(error.code(), DosError::kAccessDenied);
+        EXPECT_EQ(error.place(), "ReadTrailer");
+        EXPECT_EQ(error.detail(), "/x: Permission denied");
+    }
+}
+
+std::string Contents(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
+    return text;
+}
+
+TEST(ReportRunTimeError, PrintsTheLineWithCrLfAndTheDetailApart) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(err, nullptr);
+    const dos::RunTimeError error(DosError::kAccessDenied, "WriteMessage",
+                                  "/tmp/x/1.MSG: Permission denied");
+    EXPECT_EQ(dos::ReportRunTimeError(error, out, err), 5);
+    EXPECT_EQ(Contents(out), "Runtime error 005 at WriteMessage.\r\n");
+    EXPECT_EQ(Contents(err), "/tmp/x/1.MSG: Permission denied\n");
+    std::fclose(out);
+    std::fclose(err);
+}
+
+TEST(ReportRunTimeError, PrintsNothingOnErrorStreamWithoutDetail) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(err, nullptr);
+    EXPECT_EQ(
+        dos::ReportRunTimeError(dos::RunTimeError(DosError::kReadFault, "FileCrc32"), out, err),
+        100);
+    EXPECT_EQ(Contents(out), "Runtime error 100 at FileCrc32.\r\n");
+    EXPECT_EQ(Contents(err), "");
+    std::fclose(out);
+    std::fclose(err);
+}
+
+}  // namespace

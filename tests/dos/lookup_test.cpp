@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dos/dos.h"
+#include "tests/dos/dos_fixture.h"
+
+namespace dos_test {
+namespace {
+
+using dos::DosError;
+using LookupTest = DosOnTempDir;
+
+TEST_F(LookupTest, FindsExistingEntriesWithoutRegardToCase) {
+    temp_.MakeDir("NetMail");
+    temp_.WriteFile("NetMail/readme.txt", "x");
+    std::string host_path;
+    ASSERT_EQ(dos_.TryHostPath(DosPath("NETMAIL\\README.TXT"), host_path), DosError::kNone);
+    EXPECT_EQ(host_path, temp_ / "NetMail/readme.txt");
+    ASSERT_EQ(dos_.TryHostPath(DosPath("netmail/Readme.Txt"), host_path), DosError::kNone);
+    EXPECT_EQ(host_path, temp_ / "NetMail/readme.txt");
+}
+
+TEST_F(LookupTest, ExactNameFirstThenFirstCaseVariantInByteOrder) {
+    struct Case {
+        const char* name;
+        const char* existing[3];
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"exact name wins", {"foo", "FOO", "Foo"}, "FOO"},
+        {"byte order among variants", {"fOO", "foo", "Foo"}, "Foo"},
+        {"single variant", {"foo", nullptr, nullptr}, "foo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir temp;
+        for (const char* name : c.existing) {
+            if (name != nullptr) temp.WriteFile(name, name);
+        }
+        std::string host_path;
+        const std::string dos_dir = dos::DosDirFromHost(temp.path());
+        ASSERT_EQ(dos_.TryHostPath(dos_dir + "\\foo", host_path), DosError::kNone);
+        EXPECT_EQ(host_path, temp / c.chosen);
+    }
+}
+
+TEST_F(LookupTest, NewNamesGetTheUpperCaseSpelling) {
+    temp_.MakeDir("netmail");
+    std::string host_path;
+    ASSERT_EQ(dos_.TryHostPath(DosPath("netmail\\1.msg"), host_path), DosError::kNone);
+    EXPECT_EQ(host_path, temp_ / "netmail/1.MSG");
+
+    testing_support::ScopedCwd cwd(temp_.path());
+    ASSERT_EQ(dos_.TryHostPath("kx6f73d5.tic", host_path), DosError::kNone);
+    EXPECT_EQ(host_path, temp_ / "KX6F73D5.TIC");
+}
+
+TEST_F(LookupTest, MissingDirectoryIsPathNotFound) {
+    temp_.WriteFile("plain.txt", "x");
+    std::string host_path;
+    EXPECT_EQ(dos_.TryHostPath(DosPath("NOPE\\1.MSG"), host_path), DosError::kPathNotFound);
+    EXPECT_EQ(dos_.TryHostPath(DosPath("NOPE\\DEEPER\\1.MSG"), host_path), DosError::kPathNotFound);
+    // A file where a directory is wanted.
+    EXPECT_EQ(dos_.TryHostPath(DosPath("PLAIN.TXT\\1.MSG"), host_path), DosError::kPathNotFound);
+}
+
+TEST_F(LookupTest, OverLongNameIsPathNotFound) {
+    std::string host_path;
+    const std::string base = DosPath("");
+    const std::string fits = base + "\\" + std::string(dos::kMaxPath - base.size() - 1, 'A');
+    ASSERT_EQ(fits.size(), dos::kMaxPath);
+    EXPECT_EQ(dos_.TryHostPath(fits, host_path), DosError::kNone);
+    EXPECT_EQ(dos_.TryHostPath(fits + "B", host_path), DosError::kPathNotFound);
+}
+
+TEST_F(LookupTest, RelativeNamesUseTheWorkingDirectory) {
+    temp_.MakeDir("sub");
+    temp_.WriteFile("x.txt", "x");
+    testing_support::ScopedCwd cwd(temp_ / "sub");
+    EXPECT_EQ(dos_.CurrentDir(), DosPath("SUB"));
+    EXPECT_EQ(dos_.FExpand("foo.zip"), DosPath("SUB\\FOO.ZIP"));
+    std::string host_path;
+    ASSERT_EQ(dos_.TryHostPath("..\\X.TXT", host_path), DosError::kNone);
+    EXPECT_EQ(host_path, temp_ / "x.txt");
+    ASSERT_EQ(dos_.TryHostPath("d:..\\X.TXT", host_path), DosError::kNone);
+    EXPECT_EQ(host_path, temp_ / "x.txt");
+}
+
+TEST_F(LookupTest, EveryDriveNamesTheHostRoot) {
+    temp_.WriteFile("a.txt", "x");
+    const std::string without_drive = DosPath("A.TXT").substr(2);
+    for (const char* drive : {"C:", "D:", "z:", ""}) {
+        SCOPED_TRACE(drive);
+        std::string host_path;
+        ASSERT_EQ(dos_.TryHostPath(drive + without_drive, host_path), DosError::kNone);
+        EXPECT_EQ(host_path, temp_ / "a.txt");
+    }
+    std::string root;
+    ASSERT_EQ(dos_.TryHostPath("C:\\", root), DosError::kNone);
+    EXPECT_EQ(root, "/");
+}
+
+TEST_F(LookupTest, NewNameWithWildcardIsRefused) {
+    std::string host_path;
+    EXPECT_EQ(dos_.TryHostPath(DosPath("*.MSG"), host_path), DosError::kPathNotFound);
+    EXPECT_EQ(dos_.TryHostPath("", host_path), DosError::kFileNotFound);
+}
+
+}  // namespace
+}  // namespace dos_test
