@@ -9,10 +9,21 @@ std::string Dos::CurrentDir() const { return DosDirFromHost(host_.CurrentDir());
 
 std::string Dos::FExpand(std::string_view path) const { return ExpandPath(path, CurrentDir()); }
 
+bool Dos::Expand(std::string_view path, std::string& expanded) const {
+    if (IsRootedPath(path)) {
+        expanded = ExpandPathUncut(path, "C:\\");
+        return true;
+    }
+    const std::string host_dir = host_.CurrentDir();
+    if (host_dir.empty()) return false;
+    expanded = ExpandPathUncut(path, DosDirFromHost(host_dir));
+    return true;
+}
+
 DosError Dos::TryHostPath(std::string_view dos_path, std::string& host_path) const {
     if (dos_path.empty()) return DosError::kFileNotFound;
-    const std::string expanded = ExpandPathUncut(dos_path, CurrentDir());
-    if (expanded.size() > kMaxPath) return DosError::kPathNotFound;
+    std::string expanded;
+    if (!Expand(dos_path, expanded) || expanded.size() > kMaxPath) return DosError::kPathNotFound;
     const ExpandedPieces pieces = SplitExpanded(expanded);
     std::string dir;
     if (const DosError error = ResolveHostDir(host_, pieces.dirs, dir); error != DosError::kNone) {

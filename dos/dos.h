@@ -24,7 +24,8 @@ class Dos {
     Host& host() const { return host_; }
     DateTime Now() const { return clock_.Now(); }
 
-    // The current directory as a full DOS directory: "C:\TMP\T" ("C:\" at the root).
+    // The current directory as a full DOS directory: "C:\TMP\T" ("C:\" at the root; also
+    // when the host cannot tell its working directory).
     std::string CurrentDir() const;
     // Full-path expansion against the current directory (see ExpandPath): at most 79 chars.
     std::string FExpand(std::string_view path) const;
@@ -42,6 +43,10 @@ class Dos {
     DosError FindNext(SearchRec& rec) const;
 
   private:
+    // The uncut expansion of `path`; false when the name is relative and the host cannot say
+    // what its working directory is (it was removed, say), so nothing lands in the wrong place.
+    bool Expand(std::string_view path, std::string& expanded) const;
+
     Host& host_;
     const Clock& clock_;
 };

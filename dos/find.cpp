@@ -44,8 +44,8 @@ DosError Dos::FindFirst(std::string_view pattern, uint8_t attr, SearchRec& rec) 
     rec.pending.clear();
     rec.next = 0;
     if (pattern.empty()) return DosError::kFileNotFound;
-    const std::string expanded = ExpandPathUncut(pattern, CurrentDir());
-    if (expanded.size() > kMaxPath) return DosError::kPathNotFound;
+    std::string expanded;
+    if (!Expand(pattern, expanded) || expanded.size() > kMaxPath) return DosError::kPathNotFound;
     const ExpandedPieces pieces = SplitExpanded(expanded);
     std::string dir;
     if (const DosError error = ResolveHostDir(host_, pieces.dirs, dir); error != DosError::kNone) {

@@ -53,6 +53,9 @@ class Host {
 };
 
 // The real host (POSIX). Created by each program's main and passed down.
+// Read and Write move every byte asked for unless the file ends or an error stops them, so a
+// short count means the end of the file or a full medium. Open refuses named pipes (EPERM),
+// whose reads and writes could wait for ever. Interrupted calls are repeated.
 class PosixHost final : public Host {
   public:
     int Open(const std::string& path, HostOpen how, unsigned mode = 0666) override;

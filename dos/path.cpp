@@ -83,6 +83,11 @@ std::string ExpandPathUncut(std::string_view path, std::string_view current_dir)
     return result;
 }
 
+bool IsRootedPath(std::string_view path) {
+    if (path.size() >= 2 && path[1] == ':' && IsAsciiLetter(path[0])) path.remove_prefix(2);
+    return !path.empty() && IsSeparator(path.front());
+}
+
 std::string ExpandPath(std::string_view path, std::string_view current_dir) {
     std::string result = ExpandPathUncut(path, current_dir);
     if (result.size() > kMaxPath) result.resize(kMaxPath);

@@ -30,6 +30,10 @@ std::string ExpandPath(std::string_view path, std::string_view current_dir);
 // The same expansion without the cut; tells callers that must refuse over-long names.
 std::string ExpandPathUncut(std::string_view path, std::string_view current_dir);
 
+// True when `path` names its directory from the root ("C:\x", "\x", "/x"), so that the
+// current directory plays no part in its expansion.
+bool IsRootedPath(std::string_view path);
+
 // A host directory as a DOS directory: "/tmp/t" -> "C:\TMP\T", "/" -> "C:\".
 std::string DosDirFromHost(std::string_view host_dir);
 

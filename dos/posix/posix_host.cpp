@@ -78,7 +78,24 @@ int PosixHost::Open(const std::string& path, HostOpen how, unsigned mode) {
             flags |= O_RDWR | O_CREAT | O_EXCL;
             break;
     }
-    return Retry([&] { return ::open(path.c_str(), flags, static_cast<mode_t>(mode)); });
+    // Opened without blocking, so that a named pipe cannot hang the program in open(2); pipes
+    // are then refused, as reading or writing one could wait for ever.
+    const int fd = Retry([&] {
+        return ::open(path.c_str(), flags | O_NOCTTY | O_NONBLOCK, static_cast<mode_t>(mode));
+    });
+    if (fd < 0) return fd;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
+        ::close(fd);
+        return -EPERM;
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+        const int error = errno;
+        ::close(fd);
+        return -error;
+    }
+    return fd;
 }
 
 int64_t PosixHost::Read(int fd, void* buffer, size_t count) {

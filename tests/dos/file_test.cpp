@@ -231,6 +231,14 @@ TEST_F(FileTest, HostFailuresMapToDosErrors) {
     }
 }
 
+TEST_F(FileTest, NamedPipeIsRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo((temp_ / "pipe").c_str(), 0600), 0);
+    for (const OpenMode mode : {OpenMode::kRead, OpenMode::kReadWrite, OpenMode::kCreate}) {
+        dos::File file(dos_);
+        EXPECT_EQ(file.TryOpen(DosPath("PIPE"), mode), DosError::kAccessDenied);
+    }
+}
+
 TEST_F(FileTest, EraseRemovesTheFileFoundWithoutRegardToCase) {
     temp_.WriteFile("gone.tic", "");
     temp_.MakeDir("dir");

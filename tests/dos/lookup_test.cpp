@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
+#include "dos/attributes.h"
 #include "dos/dos.h"
 #include "tests/dos/dos_fixture.h"
 
@@ -105,6 +107,20 @@ TEST_F(LookupTest, NewNameWithWildcardIsRefused) {
     std::string host_path;
     EXPECT_EQ(dos_.TryHostPath(DosPath("*.MSG"), host_path), DosError::kPathNotFound);
     EXPECT_EQ(dos_.TryHostPath("", host_path), DosError::kFileNotFound);
+}
+
+TEST_F(LookupTest, RelativeNameWithoutAWorkingDirectoryIsPathNotFound) {
+    temp_.MakeDir("gone");
+    temp_.WriteFile("kept.txt", "x");
+    testing_support::ScopedCwd cwd(temp_ / "gone");
+    ASSERT_EQ(rmdir((temp_ / "gone").c_str()), 0);
+    std::string host_path;
+    EXPECT_EQ(dos_.TryHostPath("NEW.TXT", host_path), DosError::kPathNotFound);
+    EXPECT_EQ(dos_.TryHostPath("..\\KEPT.TXT", host_path), DosError::kPathNotFound);
+    dos::SearchRec rec;
+    EXPECT_EQ(dos_.FindFirst("*.*", dos::kAnyFile, rec), DosError::kPathNotFound);
+    ASSERT_EQ(dos_.TryHostPath(DosPath("KEPT.TXT"), host_path), DosError::kNone);
+    EXPECT_EQ(host_path, temp_ / "kept.txt");
 }
 
 }  // namespace

@@ -95,6 +95,16 @@ TEST(SplitPath, SplitsDirectoryNameAndExtension) {
     }
 }
 
+TEST(IsRootedPath, TellsNamesThatStartAtTheRoot) {
+    EXPECT_TRUE(dos::IsRootedPath("C:\\X"));
+    EXPECT_TRUE(dos::IsRootedPath("\\X"));
+    EXPECT_TRUE(dos::IsRootedPath("d:/x"));
+    EXPECT_FALSE(dos::IsRootedPath("D:X"));
+    EXPECT_FALSE(dos::IsRootedPath("X\\Y"));
+    EXPECT_FALSE(dos::IsRootedPath("C:"));
+    EXPECT_FALSE(dos::IsRootedPath(""));
+}
+
 TEST(DosDirFromHost, MapsHostDirectories) {
     EXPECT_EQ(dos::DosDirFromHost("/tmp/t"), "C:\\TMP\\T");
     EXPECT_EQ(dos::DosDirFromHost("/"), "C:\\");
