@@ -60,16 +60,20 @@ void HatchLog::LogMessage(std::string_view message) const {
 }
 
 bool HatchLog::OpenForAppending(dos::File& log) const {
-    dos::DosError error = log.TryOpen(log_path_, dos::OpenMode::kReadWrite);
-    if (error != dos::DosError::kFileNotFound) {
-        dos::Check(error, kPlace, log_path_);
+    using dos::DosError;
+    using dos::OpenMode;
+    const DosError error = log.TryOpen(log_path_, OpenMode::kReadWrite);
+    if (error == DosError::kNone) return false;
+    if (error != DosError::kFileNotFound) {
+        log.Open(log_path_, OpenMode::kReadWrite, kPlace);  // raises, with the host's reason
         return false;
     }
-    // Created only when missing, never emptied: should another run create it in between, the
-    // second open for appending finds it.
-    if (log.TryOpen(log_path_, dos::OpenMode::kCreateNew) == dos::DosError::kNone) return true;
-    dos::Check(log.TryOpen(log_path_, dos::OpenMode::kReadWrite), kPlace, log_path_);
-    return false;
+    // Created only when missing, never emptied.
+    if (log.TryOpen(log_path_, OpenMode::kCreateNew) == DosError::kNone) return true;
+    // Another run may have created it in between.
+    if (log.TryOpen(log_path_, OpenMode::kReadWrite) == DosError::kNone) return false;
+    log.Open(log_path_, OpenMode::kCreateNew, kPlace);  // raises the creation's failure
+    return true;
 }
 
 bool HatchLog::IsNewDay(dos::File& log, std::string_view date_text) {

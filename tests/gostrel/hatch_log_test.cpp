@@ -1,0 +1,225 @@
+#include "gostrel/hatch_log.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <string>
+
+#include "dos/dos.h"
+#include "dos/host.h"
+#include "dos/run_time_error.h"
+#include "tests/support/faulty_host.h"
+#include "tests/support/fixed_clock.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::FaultyHost;
+using testing_support::FixedClock;
+using testing_support::HostCall;
+using testing_support::ReadHostFile;
+using testing_support::TempDir;
+using testing_support::WriteHostFile;
+
+const std::string kSeparator = "\r\n----------  Tue 15 Mar 94  Gostrel 1.0\r\n";
+
+// Sets a file's last-write time, given in local time.
+void SetLastWrite(const std::string& path, int year, int month, int day, int hour, int minute) {
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_isdst = -1;
+    const timespec when{std::mktime(&local), 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+class HatchLogTest : public ::testing::Test {
+  protected:
+    std::string Log() const { return ReadHostFile(log_file_); }
+    int LogAndGetError(const gostrel::HatchLog& log, std::string_view message) {
+        try {
+            log.LogMessage(message);
+        } catch (const dos::RunTimeError& error) {
+            EXPECT_EQ(error.place(), "LogMessage");
+            return error.number();
+        }
+        return 0;
+    }
+
+    TempDir dir_;
+    testing_support::ScopedCwd cwd_{dir_.path()};
+    dos::PosixHost host_;
+    FixedClock clock_;  // Tuesday 15 March 1994, 14:30:42
+    dos::Dos dos_{host_, clock_};
+    std::string log_file_ = dir_ / "LOG.TXT";
+    gostrel::HatchLog log_{dos_, "LOG.TXT", "  Gostrel 1.0"};
+};
+
+TEST_F(HatchLogTest, KeepsItsNamesAndMarker) {
+    EXPECT_EQ(log_.LogPath(), "LOG.TXT");
+    EXPECT_EQ(log_.ProgramName(), "  Gostrel 1.0");
+    EXPECT_EQ(log_.EntryMarker(), '+');
+    const gostrel::HatchLog long_names(dos_, std::string(90, 'p'), std::string(90, 'n'));
+    EXPECT_EQ(long_names.LogPath(), std::string(80, 'p'));
+    EXPECT_EQ(long_names.ProgramName(), std::string(80, 'n'));
+    EXPECT_FALSE(dir_.Exists("LOG.TXT"));
+}
+
+TEST_F(HatchLogTest, FirstEntryStartsWithAnEmptyLineAndADaySeparator) {
+    log_.LogMessage("Succesfully hatched C:\\IN\\FOO.ZIP");
+    EXPECT_EQ(Log(), kSeparator + "+ 14:30:42  Succesfully hatched C:\\IN\\FOO.ZIP\r\n");
+}
+
+TEST_F(HatchLogTest, ASeparatorIsDueWhenTheFileWasLastWrittenOnAnotherDay) {
+    struct Case {
+        const char* name;
+        int year, month, day, hour, minute;
+        bool separator;
+    };
+    const Case cases[] = {
+        {"earlier the same day", 1994, 3, 15, 0, 1, false},
+        {"later the same day", 1994, 3, 15, 23, 59, false},
+        {"the day before", 1994, 3, 14, 23, 59, true},
+        {"the same day a month before", 1994, 2, 15, 14, 30, true},
+        {"the same day a year before", 1993, 3, 15, 14, 30, true},
+    };
+    const std::string old = kSeparator + "+ 09:00:00  File not found\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteHostFile(log_file_, old);
+        SetLastWrite(log_file_, c.year, c.month, c.day, c.hour, c.minute);
+        log_.LogMessage("File not found");
+        EXPECT_EQ(Log(), old + (c.separator ? kSeparator : "") + "+ 14:30:42  File not found\r\n");
+    }
+}
+
+TEST_F(HatchLogTest, WithoutTheFilesDateTheDayCountsAsNew) {
+    WriteHostFile(log_file_, "old\r\n");
+    SetLastWrite(log_file_, 1994, 3, 15, 9, 0);
+    FaultyHost host;
+    // The open asks for the file's kind first; the second question is its last-write date.
+    host.Inject({.call = HostCall::kFileStat, .occurrence = 2, .path_contains = "LOG.TXT"});
+    const dos::Dos dos(host, clock_);
+    gostrel::HatchLog log(dos, "LOG.TXT", "  Gostrel 1.0");
+    log.LogMessage("File not found");
+    EXPECT_EQ(host.Fired(), 1);
+    EXPECT_EQ(Log(), "old\r\n" + kSeparator + "+ 14:30:42  File not found\r\n");
+}
+
+TEST_F(HatchLogTest, AnEndOfFileCharacterInTheLast128BytesIsReplaced) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string kept;
+    };
+    const std::string filler(200, 'x');
+    const Case cases[] = {
+        {"at the end", "old\r\n\x1A", "old\r\n"},
+        {"the first of two", "old\r\n\x1A\x1A", "old\r\n"},
+        {"with bytes behind it", filler + "\x1A" + "junk", filler},
+        {"first of the last 128 bytes", filler + "\x1A" + std::string(127, 'j'), filler},
+        {"just before the last 128 bytes", filler + "\x1A" + std::string(128, 'j'),
+         filler + "\x1A" + std::string(128, 'j')},
+        {"none", "old\r\n", "old\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteHostFile(log_file_, c.before);
+        SetLastWrite(log_file_, 1994, 3, 15, 9, 0);
+        log_.LogMessage("File not found");
+        EXPECT_EQ(Log(), c.kept + "+ 14:30:42  File not found\r\n");
+    }
+}
+
+TEST_F(HatchLogTest, CuttingTheEndOfFileCharacterDoesNotHideTheDayChange) {
+    // Cutting the file stamps it with today's date, so the clock must say today here, and the
+    // file's date has to be read before the cut.
+    const std::time_t now = std::time(nullptr);
+    clock_.Set(dos::LocalDateTime(now));
+    WriteHostFile(log_file_, "old\r\n\x1A");
+    const timespec yesterday[2] = {{now - 86400, 0}, {now - 86400, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, log_file_.c_str(), yesterday, 0), 0);
+    log_.LogMessage("File not found");
+    EXPECT_EQ(Log(), "old\r\n\r\n----------  " + gostrel::DateText(clock_.Now()) +
+                         "  Gostrel 1.0\r\n+ " + gostrel::TimeText(clock_.Now()) +
+                         "  File not found\r\n");
+}
+
+TEST_F(HatchLogTest, AMessageOf255CharactersIsWrittenInFullALongerOneIsCut) {
+    const std::string message(255, 'm');
+    log_.LogMessage(message);
+    SetLastWrite(log_file_, 1994, 3, 15, 14, 30);
+    log_.LogMessage(std::string(300, 'n'));
+    EXPECT_EQ(Log(), kSeparator + "+ 14:30:42  " + message + "\r\n" + "+ 14:30:42  " +
+                         std::string(255, 'n') + "\r\n");
+}
+
+TEST_F(HatchLogTest, DatesAndTimesHaveTwoDigitsEach) {
+    struct Case {
+        int year, month, day, hour, minute, second;
+        const char* date;
+        const char* time;
+    };
+    const Case cases[] = {
+        {1994, 3, 15, 14, 30, 42, "Tue 15 Mar 94", "14:30:42"},
+        {1999, 12, 31, 23, 59, 59, "Fri 31 Dec 99", "23:59:59"},
+        {2000, 1, 1, 0, 0, 0, "Sat 01 Jan 00", "00:00:00"},
+        {2005, 3, 3, 9, 5, 3, "Thu 03 Mar 05", "09:05:03"},
+        {1980, 1, 1, 0, 0, 0, "Tue 01 Jan 80", "00:00:00"},
+        {2099, 12, 31, 23, 59, 58, "Thu 31 Dec 99", "23:59:58"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        clock_.Set(FixedClock::At(c.year, c.month, c.day, c.hour, c.minute, c.second));
+        EXPECT_EQ(gostrel::DateText(clock_.Now()), c.date);
+        EXPECT_EQ(gostrel::TimeText(clock_.Now()), c.time);
+        std::remove(log_file_.c_str());
+        log_.LogMessage("x");
+        EXPECT_EQ(Log(), std::string("\r\n----------  ") + c.date + "  Gostrel 1.0\r\n+ " + c.time +
+                             "  x\r\n");
+    }
+}
+
+TEST_F(HatchLogTest, ALogThatCannotBeWrittenIsARunTimeError) {
+    const gostrel::HatchLog missing_dir(dos_, "NOPE\\LOG.TXT", "  Gostrel 1.0");
+    EXPECT_EQ(LogAndGetError(missing_dir, "x"), 3);
+    const gostrel::HatchLog full_disk(dos_, "C:\\DEV\\FULL", "  Gostrel 1.0");
+    EXPECT_EQ(LogAndGetError(full_disk, "x"), 101);
+    dir_.MakeDir("ADIR");
+    const gostrel::HatchLog directory(dos_, "ADIR", "  Gostrel 1.0");
+    EXPECT_EQ(LogAndGetError(directory, "x"), 5);
+}
+
+TEST_F(HatchLogTest, AFailedWriteOrCloseIsARunTimeError) {
+    struct Case {
+        const char* name;
+        testing_support::HostFault fault;
+        int number;
+    };
+    const Case cases[] = {
+        {"disk full", {.call = HostCall::kWrite, .error = ENOSPC, .path_contains = "LOG"}, 101},
+        {"short write", {.call = HostCall::kWrite, .path_contains = "LOG", .short_count = 3}, 101},
+        {"close fails", {.call = HostCall::kClose, .error = EIO, .path_contains = "LOG"}, 101},
+        {"cannot create",
+         {.call = HostCall::kOpen, .error = EACCES, .occurrence = 2, .and_later = true},
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(log_file_.c_str());
+        FaultyHost host;
+        host.Inject(c.fault);
+        const dos::Dos dos(host, clock_);
+        const gostrel::HatchLog log(dos, "LOG.TXT", "  Gostrel 1.0");
+        EXPECT_EQ(LogAndGetError(log, "x"), c.number);
+        EXPECT_GT(host.Fired(), 0);
+    }
+}
+
+}  // namespace
