@@ -1,0 +1,197 @@
+#include "core/crc32.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <random>
+#include <string>
+
+#include "dos/run_time_error.h"
+#include "tests/core/core_fixture.h"
+#include "tests/support/faulty_host.h"
+
+namespace core {
+namespace {
+
+// The table as the bit-by-bit definition gives it, computed here at run time.
+uint32_t TableEntry(uint32_t i) {
+    uint32_t crc = i;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    return crc;
+}
+
+uint32_t ByteWise(uint32_t crc, const std::string& bytes) {
+    for (const char c : bytes) {
+        const uint8_t b = static_cast<uint8_t>(c);
+        crc = UpdateCrc32(crc, &b, 1);
+    }
+    return crc;
+}
+
+std::string RandomBytes(size_t count, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string bytes(count, '\0');
+    for (char& c : bytes) c = static_cast<char>(rng());
+    return bytes;
+}
+
+TEST(Crc32Table, HoldsTheReflectedPolynomialTable) {
+    EXPECT_EQ(Crc32Table[0], 0u);
+    EXPECT_EQ(Crc32Table[1], 0x77073096u);
+    EXPECT_EQ(Crc32Table[128], 0xEDB88320u);
+    EXPECT_EQ(Crc32Table[255], 0x2D02EF8Du);
+    for (uint32_t i = 0; i < 256; ++i) EXPECT_EQ(Crc32Table[i], TableEntry(i)) << "entry " << i;
+}
+
+TEST(UpdateCrc32, GivesTheStandardCheckValue) {
+    const std::string check = "123456789";
+    const uint32_t crc = UpdateCrc32(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(check.data()),
+                                     static_cast<uint16_t>(check.size()));
+    EXPECT_EQ(~crc, 0xCBF43926u);
+}
+
+TEST(UpdateCrc32, ZeroCountLeavesTheCrc) {
+    const uint8_t byte = 0x55;
+    EXPECT_EQ(UpdateCrc32(0x12345678u, &byte, 0), 0x12345678u);
+}
+
+TEST(UpdateCrc32, NoInversionAtEitherEnd) {
+    // One zero byte from a zero CRC is table entry 0: nothing was complemented.
+    const uint8_t zero = 0;
+    EXPECT_EQ(UpdateCrc32(0, &zero, 1), 0u);
+    const uint8_t one = 1;
+    EXPECT_EQ(UpdateCrc32(0, &one, 1), 0x77073096u);
+}
+
+TEST(HexLong, GivesEightUpperCaseDigits) {
+    const std::pair<uint32_t, const char*> cases[] = {{0, "00000000"},
+                                                      {0xABCD, "0000ABCD"},
+                                                      {0xEDB88320u, "EDB88320"},
+                                                      {0xFFFFFFFFu, "FFFFFFFF"},
+                                                      {0x1C6F73D5u, "1C6F73D5"}};
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(HexLong(value), expected);
+    }
+}
+
+class FileCrc32Test : public core_test::CoreFileTest {};
+
+TEST_F(FileCrc32Test, KnownContents) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"empty file", "", "00000000"},
+        {"check value", "123456789", "CBF43926"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_.WriteFile("data.bin", c.bytes);
+        EXPECT_EQ(FileCrc32(dos_, "DATA.BIN"), c.expected);
+    }
+}
+
+TEST_F(FileCrc32Test, AgreesWithTheByteTableAtBlockBoundaries) {
+    // 2048 is the classic buffer, 256 KiB the block this reader uses.
+    for (size_t size : {size_t{2048}, size_t{2049}, size_t{256 * 1024}, size_t{256 * 1024 + 1},
+                        size_t{3 * 256 * 1024 - 7}}) {
+        SCOPED_TRACE(size);
+        const std::string bytes = RandomBytes(size, static_cast<unsigned>(size));
+        temp_.WriteFile("data.bin", bytes);
+        EXPECT_EQ(FileCrc32(dos_, "data.bin"), HexLong(~ByteWise(0xFFFFFFFFu, bytes)));
+    }
+}
+
+TEST_F(FileCrc32Test, CannotOpenGivesEmptyText) {
+    temp_.MakeDir("FILES");
+    EXPECT_EQ(FileCrc32(dos_, "MISSING.ZIP"), "");
+    EXPECT_EQ(FileCrc32(dos_, "NOWHERE\\MISSING.ZIP"), "");
+    EXPECT_EQ(FileCrc32(dos_, "FILES"), "") << "a directory is no file";
+}
+
+TEST_F(FileCrc32Test, FullDosPath) {
+    temp_.MakeDir("files");
+    temp_.WriteFile("files/news.zip", "123456789");
+    EXPECT_EQ(FileCrc32(dos_, dos_.CurrentDir() + "\\FILES\\NEWS.ZIP"), "CBF43926");
+}
+
+// Refuses every open of one file other than for reading, as a write-protected file is
+// refused on DOS (and for any user, root included).
+class WriteProtectingHost final : public dos::Host {
+  public:
+    explicit WriteProtectingHost(std::string protected_name)
+        : protected_name_(std::move(protected_name)) {}
+
+    int Open(const std::string& path, dos::HostOpen how, unsigned mode) override {
+        if (how != dos::HostOpen::kReadOnly && path.ends_with("/" + protected_name_)) {
+            return -EACCES;
+        }
+        return real_.Open(path, how, mode);
+    }
+    int64_t Read(int fd, void* b, size_t n) override { return real_.Read(fd, b, n); }
+    int64_t Write(int fd, const void* b, size_t n) override { return real_.Write(fd, b, n); }
+    int64_t Seek(int fd, int64_t o) override { return real_.Seek(fd, o); }
+    int Truncate(int fd, uint64_t s) override { return real_.Truncate(fd, s); }
+    int Sync(int fd) override { return real_.Sync(fd); }
+    int Close(int fd) override { return real_.Close(fd); }
+    int FileStat(int fd, dos::HostStat& s) override { return real_.FileStat(fd, s); }
+    int FileChmod(int fd, unsigned m) override { return real_.FileChmod(fd, m); }
+    int Stat(const std::string& p, dos::HostStat& s) override { return real_.Stat(p, s); }
+    int ListDir(const std::string& p, std::vector<std::string>& n) override {
+        return real_.ListDir(p, n);
+    }
+    int Rename(const std::string& f, const std::string& t) override { return real_.Rename(f, t); }
+    int Unlink(const std::string& p) override { return real_.Unlink(p); }
+    int SyncDir(const std::string& p) override { return real_.SyncDir(p); }
+    std::string CurrentDir() override { return real_.CurrentDir(); }
+    std::string ExecutablePath() override { return real_.ExecutablePath(); }
+
+  private:
+    dos::PosixHost real_;
+    std::string protected_name_;
+};
+
+TEST_F(FileCrc32Test, WriteProtectedFileStillGetsItsCrc) {
+    temp_.WriteFile("news.zip", "123456789");
+    ::chmod((temp_ / "news.zip").c_str(), 0444);
+    WriteProtectingHost host("news.zip");
+    const dos::Dos dos(host, clock_);
+    EXPECT_EQ(FileCrc32(dos, "NEWS.ZIP"), "CBF43926");
+}
+
+TEST_F(FileCrc32Test, StreamsTheFileInBlocks) {
+    temp_.WriteFile("big.bin", RandomBytes(1024 * 1024 + 1, 7));
+    testing_support::FaultyHost host;
+    const dos::Dos dos(host, clock_);
+    EXPECT_EQ(FileCrc32(dos, "BIG.BIN").size(), 8u);
+    EXPECT_GE(host.Calls(testing_support::HostCall::kRead), 5) << "1 MiB read in one piece";
+}
+
+TEST_F(FileCrc32Test, ReadErrorIsARunTimeError) {
+    temp_.WriteFile("news.zip", RandomBytes(600000, 3));
+    testing_support::FaultyHost host;
+    host.Inject({.call = testing_support::HostCall::kRead, .error = EIO, .occurrence = 2});
+    const dos::Dos dos(host, clock_);
+    try {
+        FileCrc32(dos, "NEWS.ZIP");
+        FAIL() << "no run-time error";
+    } catch (const dos::RunTimeError& error) {
+        EXPECT_EQ(error.number(), 100);
+        EXPECT_EQ(error.place(), "FileCrc32");
+    }
+}
+
+TEST_F(FileCrc32Test, PathIsCutToSeventyNineCharacters) {
+    const std::string here = dos_.CurrentDir() + "\\";
+    ASSERT_LT(here.size(), 70u) << "temporary directory too deep for this test";
+    const std::string name(79 - here.size(), 'c');
+    temp_.WriteFile(name, "123456789");
+    EXPECT_EQ(FileCrc32(dos_, here + name + ".ZIP"), "CBF43926");
+}
+
+}  // namespace
+}  // namespace core
