@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "dos/dos.h"
+#include "tui/validators.h"
+
+namespace vindry {
+
+// What the hatch dialog's fields let the user type.
+extern const tui::CharSet NameChars;     // 65: the blank . 0-9 A-Z _ a-z
+extern const tui::CharSet AddressChars;  // 13: . / 0-9 :
+extern const tui::CharSet PathChars;     // 73: ! # & ( ) + - . 0-9 : A-Z \ _ a-z
+
+// The sender's and recipient's names: typing is filtered by NameChars; any text but the empty
+// one is valid (a name of blanks too).
+class NameValidator : public tui::FilterValidator {
+  public:
+    NameValidator();
+    bool IsValid(const std::string& text) override;
+    void Error() override;  // "The NAME fields cannot be empty"
+};
+
+// A FidoNet address: typing is filtered by AddressChars; valid when core::ParseFidoAddress
+// reads it, so the dialog takes exactly the addresses the netmail writer can use.
+class AddressValidator : public tui::FilterValidator {
+  public:
+    AddressValidator();
+    bool IsValid(const std::string& text) override;
+    void Error() override;  // "Invalid address!"
+};
+
+// The file echo area: typing turns small letters into capitals and takes anything; any text
+// but the empty one is valid.
+class AreaValidator : public tui::Validator {
+  public:
+    bool IsValidInput(std::string& text, bool suppress_fill) override;
+    bool IsValid(const std::string& text) override;
+    void Error() override;  // "The FILE-AREA must be field in"
+};
+
+// A directory (search attribute 16) or a file (32) that must exist.
+//
+// Typing turns small letters into capitals and is accepted when every character is then in
+// PathChars. The lookup drops one trailing backslash and runs a DOS find-first with the
+// search attribute as its mask: 16 finds directories and ordinary files, 32 ordinary files
+// only (not hidden, system or directory entries). A root directory ("C:\", "\") is a valid
+// directory. A directory that fills the whole line (`max_length`) without its trailing
+// backslash is refused, since the backslash added when the dialog's data are collected would
+// not fit. While `saving_gostrel_file` is true a file field takes any text.
+//
+// `dos` and `saving_gostrel_file` are the program's and must outlive the validator.
+class PathValidator : public tui::LookupValidator {
+  public:
+    static constexpr uint8_t kDirectory = 16;
+    static constexpr uint8_t kFile = 32;
+
+    PathValidator(const dos::Dos& dos, uint8_t search_attribute, const bool& saving_gostrel_file,
+                  size_t max_length = 79);
+
+    bool IsValidInput(std::string& text, bool suppress_fill) override;
+    bool Lookup(const std::string& text) override;
+    void Error() override;  // "Invalid filename !" (32), "Invalid directory !" (16)
+
+    uint8_t SearchAttribute() const { return search_attribute_; }
+
+  private:
+    const dos::Dos& dos_;
+    uint8_t search_attribute_;
+    const bool& saving_gostrel_file_;
+    size_t max_length_;
+};
+
+}  // namespace vindry
