@@ -1,0 +1,121 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dos/host.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using dos::HostOpen;
+
+class PosixHostTest : public testing::Test {
+  protected:
+    testing_support::TempDir temp_;
+    dos::PosixHost host_;
+};
+
+TEST_F(PosixHostTest, OpenModes) {
+    temp_.WriteFile("old.txt", "old");
+    EXPECT_EQ(host_.Open(temp_ / "missing", HostOpen::kReadOnly), -ENOENT);
+    EXPECT_EQ(host_.Open(temp_ / "missing", HostOpen::kReadWrite), -ENOENT);
+    EXPECT_EQ(host_.Open(temp_ / "old.txt", HostOpen::kCreateExclusive), -EEXIST);
+    EXPECT_EQ(host_.Open(temp_ / "no/such", HostOpen::kCreateTruncate), -ENOENT);
+
+    const int fd = host_.Open(temp_ / "old.txt", HostOpen::kCreateTruncate);
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);  // not inherited by programs started later
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);  // ordinary blocking descriptor
+    EXPECT_EQ(host_.Close(fd), 0);
+    EXPECT_EQ(temp_.ReadFile("old.txt"), "");
+
+    const int created = host_.Open(temp_ / "new.txt", HostOpen::kCreateExclusive, 0640);
+    ASSERT_GE(created, 0);
+    dos::HostStat stat;
+    ASSERT_EQ(host_.FileStat(created, stat), 0);
+    EXPECT_EQ(stat.mode & 0600, 0600u);
+    EXPECT_EQ(stat.kind, dos::HostKind::kRegular);
+    EXPECT_EQ(host_.Close(created), 0);
+}
+
+TEST_F(PosixHostTest, ReadWriteSeekTruncate) {
+    const int fd = host_.Open(temp_ / "f", HostOpen::kCreateTruncate);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(host_.Write(fd, "0123456789", 10), 10);
+    EXPECT_EQ(host_.Seek(fd, 6), 6);
+    char buffer[8] = {};
+    EXPECT_EQ(host_.Read(fd, buffer, sizeof buffer), 4);  // the rest of the file
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    EXPECT_EQ(host_.Read(fd, buffer, sizeof buffer), 0);
+    EXPECT_EQ(host_.Truncate(fd, 3), 0);
+    EXPECT_EQ(host_.Sync(fd), 0);
+    dos::HostStat stat;
+    ASSERT_EQ(host_.FileStat(fd, stat), 0);
+    EXPECT_EQ(stat.size, 3u);
+    EXPECT_EQ(host_.FileChmod(fd, 0600), 0);
+    EXPECT_EQ(host_.Close(fd), 0);
+    EXPECT_EQ(host_.Seek(fd, 0), -EBADF);
+}
+
+TEST_F(PosixHostTest, StatKindsAndListing) {
+    temp_.WriteFile("file", "abc");
+    temp_.MakeDir("dir");
+    ASSERT_EQ(mkfifo((temp_ / "fifo").c_str(), 0600), 0);
+    dos::HostStat stat;
+    ASSERT_EQ(host_.Stat(temp_ / "file", stat), 0);
+    EXPECT_EQ(stat.kind, dos::HostKind::kRegular);
+    EXPECT_EQ(stat.size, 3u);
+    EXPECT_GT(stat.mtime, 0);
+    ASSERT_EQ(host_.Stat(temp_ / "dir", stat), 0);
+    EXPECT_EQ(stat.kind, dos::HostKind::kDirectory);
+    ASSERT_EQ(host_.Stat(temp_ / "fifo", stat), 0);
+    EXPECT_EQ(stat.kind, dos::HostKind::kOther);
+    EXPECT_EQ(host_.Stat(temp_ / "missing", stat), -ENOENT);
+
+    std::vector<std::string> names;
+    ASSERT_EQ(host_.ListDir(temp_.path(), names), 0);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"dir", "fifo", "file"}));
+    EXPECT_EQ(host_.ListDir(temp_ / "missing", names), -ENOENT);
+    EXPECT_EQ(host_.ListDir(temp_ / "file", names), -ENOTDIR);
+}
+
+TEST_F(PosixHostTest, OpeningANamedPipeIsRefused) {
+    ASSERT_EQ(mkfifo((temp_ / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(host_.Open(temp_ / "fifo", HostOpen::kReadOnly), -EPERM);
+    EXPECT_EQ(host_.Open(temp_ / "fifo", HostOpen::kReadWrite), -EPERM);
+}
+
+TEST_F(PosixHostTest, RenameUnlinkSyncDir) {
+    temp_.WriteFile("a", "x");
+    EXPECT_EQ(host_.Rename(temp_ / "a", temp_ / "b"), 0);
+    EXPECT_FALSE(temp_.Exists("a"));
+    EXPECT_EQ(temp_.ReadFile("b"), "x");
+    EXPECT_EQ(host_.SyncDir(temp_.path()), 0);
+    EXPECT_EQ(host_.Unlink(temp_ / "b"), 0);
+    EXPECT_EQ(host_.Unlink(temp_ / "b"), -ENOENT);
+    EXPECT_EQ(host_.SyncDir(temp_ / "missing"), -ENOENT);
+}
+
+TEST_F(PosixHostTest, CurrentDirAndExecutablePath) {
+    testing_support::ScopedCwd cwd(temp_.path());
+    char* real = realpath(temp_.path().c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(host_.CurrentDir(), real);
+    free(real);
+    const std::string exe = host_.ExecutablePath();
+    ASSERT_GE(exe.size(), 9u);
+    EXPECT_EQ(exe.substr(exe.size() - 9), "/dos_test");
+    dos::HostStat stat;
+    ASSERT_EQ(host_.Stat(exe, stat), 0);
+    EXPECT_EQ(stat.kind, dos::HostKind::kRegular);
+}
+
+}  // namespace
