@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tui/dialog.h"
 #include "tui/file_system.h"
@@ -52,6 +53,8 @@ private:
     // Acts on the name line's text; true when it named a file (now in chosen_).
     bool Accept(const std::string& text);
     void ReadDirectory();
+    std::string WithSeparator(std::string dir) const;
+    void ShowError(const char* text);
     FileSystem& fs_;
     std::string directory_;
     std::string wildcard_;

@@ -33,8 +33,10 @@ public:
     virtual std::vector<DirEntry> List(std::string_view dir, std::string_view wildcard) = 0;
     virtual bool IsDirectory(std::string_view path) = 0;
     virtual PathSplit Split(std::string_view path) = 0;
-    // True when `name` holds wildcard characters.
+    // True when `name` holds wildcard characters ('*' or '?' by default).
     virtual bool HasWildcards(std::string_view name);
+    // The path separator, shown after directory names in the list ('\\' by default).
+    virtual char Separator() const { return '\\'; }
 };
 
 // The host's files with POSIX paths: "/tmp/t", '/' as separator, case-sensitive names;
@@ -46,6 +48,7 @@ public:
     std::vector<DirEntry> List(std::string_view dir, std::string_view wildcard) override;
     bool IsDirectory(std::string_view path) override;
     PathSplit Split(std::string_view path) override;
+    char Separator() const override { return '/'; }
 };
 
 // DOS-style wildcard match of one name: '?' one character, '*' any run, "*.*" everything;

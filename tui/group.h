@@ -61,6 +61,7 @@ private:
     std::vector<View*> children_;
     std::vector<std::unique_ptr<View>> owned_;
     View* current_ = nullptr;
+    View* mouse_target_ = nullptr;  // the child that got the last press: it gets the release
 };
 
 }  // namespace tui

@@ -34,12 +34,17 @@ public:
 
     // The entries for help context `context` (those of the first definition that covers it).
     const std::vector<StatusItem>* Items(uint16_t context) const;
+    // True between a press on the line and its release (the release belongs to the line).
+    bool tracking() const { return tracking_; }
 
 private:
+    // The help context of the modal view in front (0 when none).
+    uint16_t Context();
     // The entry drawn at column x, or null.
-    const StatusItem* ItemAt(int x) const;
+    const StatusItem* ItemAt(int x);
     std::vector<StatusDef> defs_;
-    uint16_t context_ = 0;
+    const StatusItem* pressed_ = nullptr;
+    bool tracking_ = false;
 };
 
 }  // namespace tui

@@ -27,6 +27,7 @@ protected:
 
 private:
     std::string title_;
+    bool close_pressed_ = false;
 };
 
 }  // namespace tui

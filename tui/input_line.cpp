@@ -1,0 +1,213 @@
+#include "tui/input_line.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tui/palette.h"
+
+namespace tui {
+namespace {
+
+constexpr uint8_t kLeftArrow = 0x11;   // more text to the left
+constexpr uint8_t kRightArrow = 0x10;  // more text to the right
+constexpr size_t kMaxRecordString = 255;  // a length byte counts no further
+
+}  // namespace
+
+InputLine::InputLine(const Rect& bounds, size_t max_length, std::unique_ptr<Validator> validator)
+    : View(bounds), max_length_(std::clamp<size_t>(max_length, 1, kMaxRecordString)) {
+    SetOptions(kSelectable, true);
+    SetState(kCursorVisible, true);
+    SetValidator(std::move(validator));
+    SetCursor(1, 0);
+}
+
+InputLine::~InputLine() = default;
+
+void InputLine::SetValidator(std::unique_ptr<Validator> validator) {
+    validator_ = std::move(validator);
+    if (validator_) validator_->owner_ = this;
+}
+
+void InputLine::SetText(std::string_view text) {
+    text_.assign(text.substr(0, max_length_));
+    cur_pos_ = text_.size();
+    sel_start_ = sel_end_ = 0;
+    first_pos_ = 0;
+    ScrollToCursor();
+}
+
+void InputLine::SelectAll(bool enable, bool cursor_at_start) {
+    sel_start_ = 0;
+    sel_end_ = enable ? text_.size() : 0;
+    cur_pos_ = (enable && !cursor_at_start) ? text_.size() : 0;
+    first_pos_ = 0;
+    ScrollToCursor();
+    DrawView();
+}
+
+void InputLine::ScrollToCursor() {
+    const size_t visible = static_cast<size_t>(std::max(1, Size().x - 2));
+    cur_pos_ = std::min(cur_pos_, text_.size());
+    // No empty room at the right while text is hidden at the left.
+    const size_t max_first = text_.size() + 1 > visible ? text_.size() + 1 - visible : 0;
+    first_pos_ = std::min(first_pos_, max_first);
+    if (cur_pos_ < first_pos_) first_pos_ = cur_pos_;
+    if (cur_pos_ >= first_pos_ + visible) first_pos_ = cur_pos_ + 1 - visible;
+    SetCursor(static_cast<int>(cur_pos_ - first_pos_) + 1, 0);
+}
+
+void InputLine::Draw(Canvas& canvas) {
+    const int w = Size().x;
+    canvas.Fill(Extent(), ' ', palette::kInputLine);
+    const size_t visible = static_cast<size_t>(std::max(0, w - 2));
+    const bool show_selection = Focused() && sel_start_ < sel_end_;
+    for (size_t i = 0; i < visible && first_pos_ + i < text_.size(); ++i) {
+        const size_t pos = first_pos_ + i;
+        const bool selected = show_selection && pos >= sel_start_ && pos < sel_end_;
+        canvas.Put(static_cast<int>(i) + 1, 0, static_cast<uint8_t>(text_[pos]),
+                   selected ? palette::kInputSelected : palette::kInputLine);
+    }
+    if (first_pos_ > 0) canvas.Put(0, 0, kLeftArrow, palette::kInputArrow);
+    if (text_.size() > first_pos_ + visible) canvas.Put(w - 1, 0, kRightArrow, palette::kInputArrow);
+}
+
+void InputLine::DeleteSelection() {
+    if (sel_start_ < sel_end_) {
+        text_.erase(sel_start_, sel_end_ - sel_start_);
+        cur_pos_ = sel_start_;
+    }
+    sel_start_ = sel_end_ = 0;
+}
+
+bool InputLine::CheckTyping(std::string candidate) {
+    if (validator_ && !validator_->IsValidInput(candidate, false)) return false;
+    if (candidate.size() > max_length_) candidate.resize(max_length_);
+    text_ = std::move(candidate);
+    cur_pos_ = std::min(cur_pos_, text_.size());
+    return true;
+}
+
+void InputLine::HandleEvent(Event& event) {
+    View::HandleEvent(event);
+    if (event.what == EventType::kMouseDown) {
+        const Point p = MakeLocal(event.where);
+        if (event.double_click) {
+            SelectAll(true);
+        } else {
+            cur_pos_ = std::min(text_.size(), first_pos_ + static_cast<size_t>(std::max(0, p.x - 1)));
+            sel_start_ = sel_end_ = 0;
+            ScrollToCursor();
+        }
+        ClearEvent(event);
+        return;
+    }
+    if (event.what != EventType::kKeyDown || !Focused()) return;
+
+    const std::string old_text = text_;
+    const size_t old_cur = cur_pos_;
+    const size_t old_first = first_pos_;
+    const size_t old_sel_start = sel_start_;
+    const size_t old_sel_end = sel_end_;
+    bool edited = false;
+
+    switch (event.key_code) {
+        case kKeyLeft:
+            if (cur_pos_ > 0) --cur_pos_;
+            sel_start_ = sel_end_ = 0;
+            break;
+        case kKeyRight:
+            if (cur_pos_ < text_.size()) ++cur_pos_;
+            sel_start_ = sel_end_ = 0;
+            break;
+        case kKeyHome:
+            cur_pos_ = 0;
+            sel_start_ = sel_end_ = 0;
+            break;
+        case kKeyEnd:
+            cur_pos_ = text_.size();
+            sel_start_ = sel_end_ = 0;
+            break;
+        case kKeyBackspace:
+            if (sel_start_ < sel_end_) {
+                DeleteSelection();
+            } else if (cur_pos_ > 0) {
+                text_.erase(cur_pos_ - 1, 1);
+                --cur_pos_;
+            }
+            edited = true;
+            break;
+        case kKeyDel:
+            if (sel_start_ < sel_end_) {
+                DeleteSelection();
+            } else if (cur_pos_ < text_.size()) {
+                text_.erase(cur_pos_, 1);
+            }
+            edited = true;
+            break;
+        default: {
+            const uint8_t c = event.CharCode();
+            if (c < 0x20) return;  // not a character: for the dialog (Tab, Enter, Esc, Alt+x)
+            DeleteSelection();
+            if (text_.size() < max_length_) {
+                text_.insert(cur_pos_, 1, static_cast<char>(c));
+                ++cur_pos_;
+            }
+            edited = true;
+            break;
+        }
+    }
+    if (edited && !CheckTyping(text_)) {
+        text_ = old_text;
+        cur_pos_ = old_cur;
+        first_pos_ = old_first;
+        sel_start_ = old_sel_start;
+        sel_end_ = old_sel_end;
+    }
+    ScrollToCursor();
+    DrawView();
+    ClearEvent(event);
+}
+
+void InputLine::SetState(uint16_t flags, bool enable) {
+    View::SetState(flags, enable);
+    if (flags & kFocused) SelectAll(enable);
+}
+
+bool InputLine::Valid(uint16_t command) {
+    if (command == cmValid || command == cmCancel || !validator_) return true;
+    if (validator_->Valid(text_)) return true;
+    Select();
+    return false;
+}
+
+size_t InputLine::DataSize() {
+    if (validator_) {
+        std::string scratch = text_;
+        if (size_t n = validator_->Transfer(scratch, nullptr, TransferMode::kDataSize)) return n;
+    }
+    return max_length_ + 1;
+}
+
+void InputLine::GetData(void* record) {
+    if (validator_ && validator_->Transfer(text_, record, TransferMode::kGetData) != 0) return;
+    auto* bytes = static_cast<unsigned char*>(record);
+    std::memset(bytes, 0, max_length_ + 1);
+    const size_t len = std::min(text_.size(), max_length_);
+    bytes[0] = static_cast<unsigned char>(len);
+    std::memcpy(bytes + 1, text_.data(), len);
+}
+
+void InputLine::SetData(const void* record) {
+    if (validator_ && validator_->Transfer(text_, const_cast<void*>(record),
+                                           TransferMode::kSetData) != 0) {
+        if (text_.size() > max_length_) text_.resize(max_length_);
+    } else {
+        const auto* bytes = static_cast<const unsigned char*>(record);
+        const size_t len = std::min<size_t>(bytes[0], max_length_);
+        text_.assign(reinterpret_cast<const char*>(bytes + 1), len);
+    }
+    SelectAll(true);
+}
+
+}  // namespace tui

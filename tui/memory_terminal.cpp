@@ -1,0 +1,100 @@
+#include "tui/memory_terminal.h"
+
+#include <stdexcept>
+
+#include "tui/cp437.h"
+#include "tui/key_map.h"
+#include "tui/palette.h"
+
+namespace tui {
+namespace {
+
+constexpr int kMaxDryReads = 1000;
+
+}  // namespace
+
+MemoryTerminal::MemoryTerminal(int width, int height)
+    : width_(width), height_(height), screen_(width, height) {}
+
+MemoryTerminal& MemoryTerminal::Push(const Event& event) {
+    script_.push_back(Step{event, nullptr, 0, 0});
+    return *this;
+}
+
+MemoryTerminal& MemoryTerminal::Key(uint16_t key_code) { return Push(Event::Key(key_code)); }
+
+MemoryTerminal& MemoryTerminal::Type(std::string_view text) {
+    for (char c : text) Key(KeyCodeForChar(static_cast<uint8_t>(c)));
+    return *this;
+}
+
+MemoryTerminal& MemoryTerminal::Click(int x, int y, bool double_click) {
+    Push(Event::Mouse(EventType::kMouseDown, {x, y}, kMouseLeft, double_click));
+    return Push(Event::Mouse(EventType::kMouseUp, {x, y}, 0));
+}
+
+MemoryTerminal& MemoryTerminal::Then(std::function<void()> action) {
+    script_.push_back(Step{Event{}, std::move(action), 0, 0});
+    return *this;
+}
+
+MemoryTerminal& MemoryTerminal::ResizeTo(int width, int height) {
+    Event e;
+    e.what = EventType::kResize;
+    script_.push_back(Step{e, nullptr, width, height});
+    return *this;
+}
+
+void MemoryTerminal::Start() { started_ = true; }
+
+void MemoryTerminal::Stop() { started_ = false; }
+
+void MemoryTerminal::Show(const ScreenBuffer& screen, Point cursor, bool cursor_visible) {
+    screen_ = screen;
+    cursor_ = cursor;
+    cursor_visible_ = cursor_visible;
+    ++shows_;
+}
+
+Event MemoryTerminal::ReadEvent() {
+    while (!script_.empty()) {
+        Step step = std::move(script_.front());
+        script_.pop_front();
+        dry_reads_ = 0;
+        if (step.action) {
+            step.action();
+            continue;
+        }
+        if (step.event.what == EventType::kResize) {
+            width_ = step.new_width;
+            height_ = step.new_height;
+        }
+        return step.event;
+    }
+    if (++dry_reads_ > kMaxDryReads) {
+        throw std::runtime_error("MemoryTerminal: the script ran dry and the modal loop goes on");
+    }
+    return Event::Command(cmCancel);
+}
+
+std::string MemoryTerminal::DumpText(const Rect& r) const {
+    const Rect area = r.Intersect(screen_.Extent());
+    std::string out;
+    for (int y = area.a.y; y < area.b.y; ++y) {
+        for (int x = area.a.x; x < area.b.x; ++x) out += Utf8(Cp437ToUnicode(screen_.At(x, y).ch));
+        out += '\n';
+    }
+    return out;
+}
+
+std::string MemoryTerminal::DumpColours(const Rect& r) const {
+    const Rect area = r.Intersect(screen_.Extent());
+    std::string out;
+    for (int y = area.a.y; y < area.b.y; ++y) {
+        for (int x = area.a.x; x < area.b.x; ++x) out += ColourLetter(screen_.At(x, y).attr);
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace tui
