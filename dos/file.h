@@ -21,8 +21,10 @@ enum class OpenMode {
 };
 
 // A DOS file handle on the host. Every operation has a Try form that returns the DOS error
-// and a raising form that throws RunTimeError{code, place}. The destructor closes a file
-// still open, without reporting.
+// and a raising form that throws RunTimeError{code, place, detail}, the detail naming the host
+// file and the host's reason. The destructor closes a file still open, without reporting.
+// Opening a directory or a named pipe as a file is kAccessDenied; an operation on a handle
+// that is not open is kFileNotOpen.
 class File {
   public:
     explicit File(const Dos& dos);
