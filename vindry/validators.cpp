@@ -1,0 +1,95 @@
+#include "vindry/validators.h"
+
+#include "core/fido_address.h"
+#include "tui/message_box.h"
+
+namespace vindry {
+
+const tui::CharSet NameChars =
+    tui::CharSet(" ._").AddRange('0', '9').AddRange('A', 'Z').AddRange('a', 'z');
+const tui::CharSet AddressChars = tui::CharSet("./:").AddRange('0', '9');
+const tui::CharSet PathChars =
+    tui::CharSet("!#&()+-.:\\_").AddRange('0', '9').AddRange('A', 'Z').AddRange('a', 'z');
+
+namespace {
+
+char Capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// "\", "C:\" or "C:" (which the collected data turn into "C:\"): a root is no entry of any
+// directory, so the directory search cannot find it, yet it is a directory a user may name.
+bool IsRootDirectory(const std::string& text) {
+    if (text == "\\") return true;
+    const bool drive = text.size() >= 2 && IsLetter(text[0]) && text[1] == ':';
+    return drive && (text.size() == 2 || (text.size() == 3 && text[2] == '\\'));
+}
+
+}  // namespace
+
+NameValidator::NameValidator() : tui::FilterValidator(NameChars) {}
+
+bool NameValidator::IsValid(const std::string& text) { return !text.empty(); }
+
+void NameValidator::Error() {
+    ShowMessage("\x03The NAME fields cannot be empty", tui::MessageKind::kError);
+}
+
+AddressValidator::AddressValidator() : tui::FilterValidator(AddressChars) {}
+
+bool AddressValidator::IsValid(const std::string& text) {
+    core::FidoAddress address;
+    return core::ParseFidoAddress(text, address);
+}
+
+void AddressValidator::Error() { ShowMessage("\x03Invalid address!", tui::MessageKind::kError); }
+
+bool AreaValidator::IsValidInput(std::string& text, bool /*suppress_fill*/) {
+    for (char& c : text) c = Capital(c);
+    return true;
+}
+
+bool AreaValidator::IsValid(const std::string& text) { return !text.empty(); }
+
+void AreaValidator::Error() {
+    ShowMessage("\x03The FILE-AREA must be field in", tui::MessageKind::kError);
+}
+
+PathValidator::PathValidator(const dos::Dos& dos, uint8_t search_attribute,
+                             const bool& saving_gostrel_file, size_t max_length)
+    : dos_(dos),
+      search_attribute_(search_attribute),
+      saving_gostrel_file_(saving_gostrel_file),
+      max_length_(max_length) {}
+
+bool PathValidator::IsValidInput(std::string& text, bool /*suppress_fill*/) {
+    bool accepted = true;
+    for (char& c : text) {
+        c = Capital(c);
+        if (!PathChars.Contains(static_cast<uint8_t>(c))) accepted = false;
+    }
+    return accepted;
+}
+
+bool PathValidator::Lookup(const std::string& text) {
+    if (search_attribute_ == kFile && saving_gostrel_file_) return true;
+    if (text.empty()) return false;
+    const bool ends_with_backslash = text.back() == '\\';
+    if (search_attribute_ == kDirectory) {
+        // The backslash added when the data are collected must still fit into the line.
+        if (!ends_with_backslash && text.size() >= max_length_) return false;
+        if (IsRootDirectory(text)) return true;
+    }
+    // A name with wildcards would find some other entry, not itself.
+    if (text.find_first_of("*?") != std::string::npos) return false;
+    const std::string name = ends_with_backslash ? text.substr(0, text.size() - 1) : text;
+    dos::SearchRec rec;
+    return dos_.FindFirst(name, search_attribute_, rec) == dos::DosError::kNone;
+}
+
+void PathValidator::Error() {
+    ShowMessage(search_attribute_ == kFile ? "\x03Invalid filename !" : "\x03Invalid directory !",
+                tui::MessageKind::kError);
+}
+
+}  // namespace vindry
