@@ -103,7 +103,15 @@ HATCH_TARGET_PCLMUL uint32_t FoldTail128(__m128i lane, const uint8_t* data, size
 #define HATCH_TARGET_VPCLMUL __attribute__((target("sse4.1,pclmul,avx512f,avx512vl,vpclmulqdq")))
 
 HATCH_TARGET_VPCLMUL inline __m512i Constants512(FoldConstants c) {
-    return _mm512_broadcast_i32x4(Constants128(c));
+    const auto high = static_cast<long long>(c.high_half);
+    const auto low = static_cast<long long>(c.low_half);
+    return _mm512_set_epi64(high, low, high, low, high, low, high, low);
+}
+
+// Lane i of four (the zero-masking form, which GCC 12 does not warn about).
+template <int kLane>
+HATCH_TARGET_VPCLMUL inline __m128i Lane(__m512i lanes) {
+    return _mm512_maskz_extracti32x4_epi32(0xF, lanes, kLane);
 }
 
 HATCH_TARGET_VPCLMUL inline __m512i Load512(const uint8_t* p) { return _mm512_loadu_si512(p); }
@@ -181,9 +189,9 @@ HATCH_TARGET_VPCLMUL uint32_t UpdateCrc32Vpclmul(uint32_t crc, const uint8_t* da
     for (; count >= 64; data += 64, count -= 64) z = Fold512(z, k512, Load512(data));
 
     const __m128i k128 = Constants128(kFold128);
-    __m128i lane = Fold128(_mm512_extracti32x4_epi32(z, 0), k128, _mm512_extracti32x4_epi32(z, 1));
-    lane = Fold128(lane, k128, _mm512_extracti32x4_epi32(z, 2));
-    lane = Fold128(lane, k128, _mm512_extracti32x4_epi32(z, 3));
+    __m128i lane = Fold128(Lane<0>(z), k128, Lane<1>(z));
+    lane = Fold128(lane, k128, Lane<2>(z));
+    lane = Fold128(lane, k128, Lane<3>(z));
     return FoldTail128(lane, data, count);
 }
 
