@@ -1,0 +1,41 @@
+#include "vindry/app.h"
+
+#include <vector>
+
+#include "trailer/trailer.h"
+#include "tui/event.h"
+#include "vindry/hatch_dialog.h"
+
+namespace vindry {
+
+VindryApp::VindryApp(tui::Terminal& terminal, const dos::Dos& dos,
+                     trailer::ExecutableTrailer& trailer)
+    : tui::Application(terminal), dos_(dos), trailer_(trailer), file_system_(dos) {
+    // 1.
+    hatched_files_ = std::make_unique<tui::SortedStrings>();
+    // 2. All 700 bytes zero: what a run without a trailer shows, and the tail it will store.
+    current_settings_ = SettingsRecord{};
+    // 3. Before the screen is taken: a run-time error here finds the terminal as it was.
+    trailer_found_ = trailer_.TrailerPresent(kSettingsSize) &&
+                     trailer_.ReadTrailer(&current_settings_, kSettingsSize);
+    // 4.
+    Init();
+}
+
+VindryApp::~VindryApp() {
+    hatched_files_.reset();
+    Done();
+}
+
+std::unique_ptr<tui::StatusLine> VindryApp::InitStatusLine(const tui::Rect& bounds) {
+    return std::make_unique<tui::StatusLine>(
+        bounds,
+        std::vector<tui::StatusDef>{{0, 0xFFFF, {{"~Esc~ Cancel", tui::kKeyEsc, tui::cmCancel}}}});
+}
+
+void VindryApp::RunHatchDialog() {
+    std::unique_ptr<HatchDialog> dialog = NewHatchDialog(*this);
+    ExecView(*dialog);
+}
+
+}  // namespace vindry

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+
+#include "tui/application.h"
+#include "tui/sorted_strings.h"
+#include "tui/status_line.h"
+#include "vindry/dos_file_system.h"
+#include "vindry/settings_record.h"
+
+namespace dos {
+class Dos;
+}
+namespace trailer {
+class ExecutableTrailer;
+}
+namespace tui {
+class Terminal;
+}
+
+namespace vindry {
+
+// The application: loads the settings from the executable's trailer, takes the terminal over
+// with an empty menu line, the desktop and a one-entry status line, and runs the hatch dialog
+// once. It owns what lives as long as the program: the names hatched in this run, the
+// settings in memory and the flags that the dialog, its validators and the actions share.
+//
+// The constructor reads the trailer before the screen is taken, so a file error there (a
+// dos::RunTimeError) leaves the terminal untouched. Destroying the object restores the
+// terminal. `dos`, `trailer` and `terminal` must outlive it.
+class VindryApp : public tui::Application {
+  public:
+    VindryApp(tui::Terminal& terminal, const dos::Dos& dos, trailer::ExecutableTrailer& trailer);
+    ~VindryApp() override;
+
+    // The status line: "~Esc~ Cancel" (Esc, cmCancel) for every help context.
+    std::unique_ptr<tui::StatusLine> InitStatusLine(const tui::Rect& bounds) override;
+
+    // Builds the hatch dialog, runs it modally without a data record and destroys it. The
+    // result (cmOK after Hatch & Exit, cmCancel otherwise) is not needed.
+    void RunHatchDialog();
+
+    // The names hatched in this run: exact, case-sensitive; only grows.
+    tui::SortedStrings& HatchedFiles() { return *hatched_files_; }
+    SettingsRecord& CurrentSettings() { return current_settings_; }
+    // True once the executable is known to carry a settings trailer.
+    bool TrailerFound() const { return trailer_found_; }
+    // Called when a save has appended the trailer; every later save rewrites it in place.
+    void SetTrailerFound() { trailer_found_ = true; }
+    // True only while a Gostrel file is being saved; the file field's validator reads it.
+    bool& SavingGostrelFile() { return saving_gostrel_file_; }
+
+    const dos::Dos& dos() const { return dos_; }
+    trailer::ExecutableTrailer& settings_trailer() const { return trailer_; }
+    tui::FileSystem& file_system() { return file_system_; }
+
+  private:
+    const dos::Dos& dos_;
+    trailer::ExecutableTrailer& trailer_;
+    DosFileSystem file_system_;
+    std::unique_ptr<tui::SortedStrings> hatched_files_;
+    SettingsRecord current_settings_;
+    bool trailer_found_ = false;
+    bool saving_gostrel_file_ = false;
+};
+
+}  // namespace vindry

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "tui/dialog.h"
+#include "tui/event.h"
+
+namespace vindry {
+
+class VindryApp;
+
+// The dialog's own commands.
+inline constexpr uint16_t cmHatch = 1000;      // "~H~atch"
+inline constexpr uint16_t cmHatchExit = 1001;  // "Hatch & E~x~it"
+inline constexpr uint16_t cmSaveBatch = 1002;  // "~G~ostrel..": save a Gostrel file
+
+// Vindry's one window: the ten hatch settings, four buttons and two hints. Its data record is
+// a core::HatchRecord (the ten lines in insertion order, 538 bytes).
+//
+// Keys on top of the framework's dialog handling: Up and Down move the focus back and forth
+// with wrap-around; Enter moves it forward, except on a button, which Enter presses. Commands:
+// cmHatch validates and hatches (HatchAction), cmHatchExit does the same and closes the
+// dialog with cmOK when the hatch was done, cmSaveBatch saves a Gostrel file. A hatch or save
+// may raise dos::RunTimeError, which ends the modal run and the program.
+class HatchDialog : public tui::Dialog {
+  public:
+    // An empty dialog at its place on the desktop; NewHatchDialog fills it.
+    explicit HatchDialog(VindryApp& app);
+
+    void HandleEvent(tui::Event& event) override;
+
+    // The outcome of the last cmHatch, also one that came from Hatch & Exit; false before.
+    bool LastHatchOk() const { return last_hatch_ok_; }
+
+  private:
+    VindryApp& app_;
+    bool last_hatch_ok_ = false;
+};
+
+// Builds the hatch dialog with its 26 controls, the focus on the netmail directory, and the
+// fields filled from the app's settings when its executable carries a trailer.
+std::unique_ptr<HatchDialog> NewHatchDialog(VindryApp& app);
+
+}  // namespace vindry
