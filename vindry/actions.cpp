@@ -19,6 +19,7 @@ namespace {
 constexpr std::string_view kGostrelExtension = ".KX";
 constexpr std::string_view kSavePlace = "SaveGostrelFile";
 constexpr uint8_t kNameHistory = 100;
+// Message texts that begin with the character 3 ("\003") are shown centred in their box.
 
 // SavingGostrelFile for one save: set on the way in, cleared on every way out (a run-time
 // error included), so the file field never stays lenient.
@@ -74,10 +75,7 @@ bool HatchAction(VindryApp& app, tui::View& dialog) {
     SaveSettings(app);
 
     // 9. and 10.
-    tui::MessageBox(app,
-                    "\x03"
-                    "File is hatched !",
-                    tui::MessageKind::kInformation);
+    tui::MessageBox(app, "\003File is hatched !", tui::MessageKind::kInformation);
     return true;
 }
 
@@ -110,10 +108,7 @@ void SaveGostrelFile(VindryApp& app, tui::View& dialog) {
     // 6. An existing file is replaced without asking.
     dos::File file(app.dos());
     if (file.TryOpen(name, dos::OpenMode::kCreate) != dos::DosError::kNone) {
-        tui::MessageBox(app,
-                        "\x03"
-                        "Error writing %s",
-                        tui::MessageKind::kError, name);
+        tui::MessageBox(app, "\003Error writing %s", tui::MessageKind::kError, name);
         return;
     }
 
@@ -124,10 +119,7 @@ void SaveGostrelFile(VindryApp& app, tui::View& dialog) {
     file.Close(kSavePlace);
 
     // 8.
-    tui::MessageBox(app,
-                    "\x03"
-                    "Succesfully created %s",
-                    tui::MessageKind::kInformation, name);
+    tui::MessageBox(app, "\003Succesfully created %s", tui::MessageKind::kInformation, name);
 }
 
 std::string GostrelFileName(std::string_view chosen) {
