@@ -44,22 +44,23 @@ void AppendLine(std::string& text, std::string_view keyword, std::string_view va
 TicName MakeTicName(const dos::Dos& dos, std::string_view directory) {
     directory = directory.substr(0, kMaxPath);
     const uint32_t clock_value = dos::PackDateTime(dos.Now());
-    const std::string clock_name = TicFileName(directory, clock_value);
 
     // A directory so long that the digits are cut off leaves only one name to try.
     const bool digits_fit = directory.size() + 2 + 6 <= kMaxPath;
     const uint32_t tries = digits_fit ? kSixHexDigits + 1 : 1;
+    std::string name;
     for (uint32_t i = 0; i < tries; ++i) {
-        const std::string name = TicFileName(directory, clock_value + i);
+        name = TicFileName(directory, clock_value + i);
         dos::File file(dos);
         if (file.TryOpen(name, dos::OpenMode::kCreateNew) == dos::DosError::kNone) {
             file.TryClose();
             return {name, true};
         }
-        // Taken: try the next value. Any other failure is WriteTicFile's to report.
+        // Taken: try the next value. Any other failure is WriteTicFile's to report, on a name
+        // that is not taken (the clock's own, unless that one exists).
         if (!EntryExists(dos, name)) break;
     }
-    return {clock_name, false};
+    return {name, false};
 }
 
 void ReleaseTicName(const dos::Dos& dos, const TicName& name) {

@@ -94,6 +94,19 @@ TEST_F(MakeTicNameTest, OtherFailureGivesTheClockNameUnreserved) {
     EXPECT_EQ(temp_.ReadFile("FILE"), "a file, not a directory");
 }
 
+TEST_F(MakeTicNameTest, FailureAfterATakenNameNeverPointsAtTheTakenFile) {
+    temp_.MakeDir("TIC");
+    temp_.WriteFile("TIC/KX6F73D5.TIC", "an earlier hatch");
+    testing_support::FaultyHost host;
+    host.Inject(
+        {.call = testing_support::HostCall::kOpen, .error = EACCES, .path_contains = "KX6F73D6"});
+    const dos::Dos dos(host, clock_);
+    const TicName name = MakeTicName(dos, "TIC\\");
+    EXPECT_EQ(name.path, "TIC\\KX6F73D6.TIC");
+    EXPECT_FALSE(name.reserved);
+    EXPECT_EQ(temp_.ReadFile("TIC/KX6F73D5.TIC"), "an earlier hatch");
+}
+
 TEST_F(MakeTicNameTest, NameIsCutToSeventyNineCharacters) {
     const std::string dir = std::string(74, 'd') + "\\";  // no such directory: not reserved
     const TicName name = MakeTicName(dos_, dir);
