@@ -20,8 +20,9 @@ struct TicName {
 
 // Makes and reserves a new TIC file name. The name is created exclusively (empty); when it is
 // taken, the next value of the six digits is tried, so a hatch never replaces another's TIC
-// file. When the reservation fails for another reason (a missing directory, say) the clock's
-// name is returned unreserved and WriteTicFile reports the error later.
+// file. When the reservation fails for another reason (a missing directory, say) the name
+// tried, which is the clock's unless that was taken, is returned unreserved and WriteTicFile
+// reports the error later.
 TicName MakeTicName(const dos::Dos& dos, std::string_view directory);
 
 // Removes a reserved TIC file that was never written (the hatch stopped before it). Never
