@@ -72,13 +72,17 @@ bool PathValidator::IsValidInput(std::string& text, bool /*suppress_fill*/) {
 }
 
 bool PathValidator::Lookup(const std::string& text) {
-    if (search_attribute_ == kFile && saving_gostrel_file_) return true;
+    const bool directory = search_attribute_ != kFile;
+    if (!directory && saving_gostrel_file_) return true;
     if (text.empty()) return false;
     const bool ends_with_backslash = text.back() == '\\';
-    if (search_attribute_ == kDirectory) {
+    if (directory) {
         // The backslash added when the data are collected must still fit into the line.
         if (!ends_with_backslash && text.size() >= max_length_) return false;
         if (IsRootDirectory(text)) return true;
+    } else if (ends_with_backslash) {
+        // "FILE.ZIP\" would be found as FILE.ZIP, but the hatch could not open it by that name.
+        return false;
     }
     // A name with wildcards would find some other entry, not itself.
     if (text.find_first_of("*?") != std::string::npos) return false;
