@@ -336,12 +336,26 @@ TEST(PickFileInputLine, SpaceOpensPickAFile) {
     }
 }
 
-TEST(PickFileInputLine, CancelOnAnEmptyLineTypesNoBlank) {
-    PickerDialog f;
-    std::string text = "unset";
-    f.term().Key(tui::kKeySpace).Key(tui::kKeyEsc).Then([&] { text = f.line->Text(); });
-    f.Run();
-    EXPECT_EQ(text, "");
+TEST(PickFileInputLine, TheBlankIsNeverTyped) {
+    // Without a validator that would refuse it, so only the line itself keeps the blank out.
+    vindry_test::Disk disk;
+    vindry::DosFileSystem files(disk.dos);
+    vindry_test::Screen screen;
+    tui::Dialog dialog(Rect(0, 1, 77, 21), "Fields");
+    auto* line = dialog.Insert(
+        std::make_unique<vindry::PickFileInputLine>(Rect(14, 8, 48, 9), 79, nullptr, files));
+    std::vector<std::string> texts;
+    auto note = [&] { texts.push_back(line->Text()); };
+    screen.term.Key(tui::kKeySpace)
+        .Key(tui::kKeyEsc)
+        .Then(note)
+        .Type("AB")
+        .Key(tui::kKeyLeft)
+        .Key(tui::kKeySpace)
+        .Key(tui::kKeyEsc)
+        .Then(note);
+    screen.app.ExecView(dialog);
+    EXPECT_EQ(texts, (std::vector<std::string>{"", "AB"}));
 }
 
 TEST(PickFileInputLine, ChosenFileBecomesTheTextAllSelected) {
