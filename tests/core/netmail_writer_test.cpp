@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dos/path.h"
 #include "dos/run_time_error.h"
@@ -266,18 +268,92 @@ TEST_F(MessageNumberTest, AfterTheLastNumberTakesTheLowestFree) {
     EXPECT_EQ(temp_.ReadFile("NETMAIL/65535.MSG"), "x");
 }
 
-TEST_F(MessageNumberTest, NoFreeNumberIsARunTimeError) {
-    for (int n = 1; n <= 65535; ++n) Touch(std::to_string(n) + ".MSG");
+// The real host, with a netmail directory that also seems to hold N.MSG for every number
+// from 1 to 65535 except `free_number` (0: none free). Cheaper than 65535 real files.
+class CrowdedNetmailHost final : public dos::Host {
+  public:
+    CrowdedNetmailHost(std::string netmail_dir, uint32_t free_number)
+        : dir_(std::move(netmail_dir)), free_(free_number) {}
+
+    int Open(const std::string& path, dos::HostOpen how, unsigned mode) override {
+        if (Crowded(path)) return how == dos::HostOpen::kCreateExclusive ? -EEXIST : -EACCES;
+        return real_.Open(path, how, mode);
+    }
+    int Stat(const std::string& path, dos::HostStat& stat) override {
+        if (!Crowded(path)) return real_.Stat(path, stat);
+        stat = {};
+        stat.kind = dos::HostKind::kRegular;
+        stat.size = 291;
+        stat.mode = 0644;
+        stat.writable = true;
+        return 0;
+    }
+    int ListDir(const std::string& path, std::vector<std::string>& names) override {
+        const int result = real_.ListDir(path, names);
+        if (result >= 0 && path == dir_) {
+            for (uint32_t n = 1; n <= 65535; ++n) {
+                if (n != free_) names.push_back(std::to_string(n) + ".MSG");
+            }
+        }
+        return result;
+    }
+    int64_t Read(int fd, void* b, size_t n) override { return real_.Read(fd, b, n); }
+    int64_t Write(int fd, const void* b, size_t n) override { return real_.Write(fd, b, n); }
+    int64_t Seek(int fd, int64_t o) override { return real_.Seek(fd, o); }
+    int Truncate(int fd, uint64_t s) override { return real_.Truncate(fd, s); }
+    int Sync(int fd) override { return real_.Sync(fd); }
+    int Close(int fd) override { return real_.Close(fd); }
+    int FileStat(int fd, dos::HostStat& s) override { return real_.FileStat(fd, s); }
+    int FileChmod(int fd, unsigned m) override { return real_.FileChmod(fd, m); }
+    int Rename(const std::string& f, const std::string& t) override { return real_.Rename(f, t); }
+    int Unlink(const std::string& p) override { return real_.Unlink(p); }
+    int SyncDir(const std::string& p) override { return real_.SyncDir(p); }
+    std::string CurrentDir() override { return real_.CurrentDir(); }
+    std::string ExecutablePath() override { return real_.ExecutablePath(); }
+
+  private:
+    // A seeming entry: DIR/N.MSG with N in 1..65535 other than the free number.
+    bool Crowded(const std::string& path) const {
+        if (path.size() <= dir_.size() + 1 || path.compare(0, dir_.size() + 1, dir_ + "/") != 0) {
+            return false;
+        }
+        const std::string name = path.substr(dir_.size() + 1);
+        if (!name.ends_with(".MSG")) return false;
+        const std::string digits = name.substr(0, name.size() - 4);
+        if (digits.empty() || digits.size() > 5 ||
+            digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') {
+            return false;
+        }
+        const unsigned long n = std::stoul(digits);
+        return n >= 1 && n <= 65535 && n != free_;
+    }
+
+    dos::PosixHost real_;
+    std::string dir_;
+    uint32_t free_;
+};
+
+TEST_F(MessageNumberTest, EveryNumberTakenButOneTakesThatOne) {
+    CrowdedNetmailHost host(temp_ / "NETMAIL", 40000);
+    const dos::Dos dos(host, clock_);
     StoredMessage message;
-    EXPECT_EQ(NextMessageNumber(dos_, "NETMAIL\\"), "");
+    EXPECT_EQ(NextMessageNumber(dos, "NETMAIL\\"), "40000");
+    EXPECT_EQ(WriteMessage(dos, "NETMAIL\\", message), "NETMAIL\\40000.MSG");
+    EXPECT_EQ(temp_.ReadFile("NETMAIL/40000.MSG").size(), 291u);
+}
+
+TEST_F(MessageNumberTest, NoFreeNumberIsARunTimeError) {
+    CrowdedNetmailHost host(temp_ / "NETMAIL", 0);
+    const dos::Dos dos(host, clock_);
+    StoredMessage message;
+    EXPECT_EQ(NextMessageNumber(dos, "NETMAIL\\"), "");
     try {
-        WriteMessage(dos_, "NETMAIL\\", message);
+        WriteMessage(dos, "NETMAIL\\", message);
         FAIL() << "no run-time error";
     } catch (const dos::RunTimeError& error) {
         EXPECT_EQ(error.number(), 5);
         EXPECT_EQ(error.place(), "WriteMessage");
     }
-    EXPECT_EQ(temp_.ReadFile("NETMAIL/1.MSG"), "x");
 }
 
 TEST_F(MessageNumberTest, FailuresAreRunTimeErrorsAtWriteMessage) {
