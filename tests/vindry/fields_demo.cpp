@@ -1,0 +1,109 @@
+// A small program for trying Vindry's fields in a real terminal: a directory line, a name, an
+// address, an area and the file line with its picker, placed as in the hatch dialog. With an
+// argument, the result and the collected fields are written to that file when the dialog
+// closes (the tmux test reads it).
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dos/clock.h"
+#include "dos/dos.h"
+#include "dos/host.h"
+#include "tui/ncurses_terminal.h"
+#include "tui/tui.h"
+#include "vindry/dos_file_system.h"
+#include "vindry/fields.h"
+#include "vindry/validators.h"
+
+namespace {
+
+using tui::Rect;
+
+struct Record {
+    unsigned char netmail[80];
+    unsigned char from[37];
+    unsigned char address[26];
+    unsigned char area[80];
+    unsigned char file[80];
+};
+
+class DemoApp : public tui::Application {
+  public:
+    explicit DemoApp(tui::Terminal& terminal) : tui::Application(terminal) { Init(); }
+
+    std::unique_ptr<tui::StatusLine> InitStatusLine(const tui::Rect& bounds) override {
+        return std::make_unique<tui::StatusLine>(
+            bounds, std::vector<tui::StatusDef>{
+                        {0, 0xFFFF, {{"~Esc~ Cancel", tui::kKeyEsc, tui::cmCancel}}}});
+    }
+};
+
+std::unique_ptr<tui::Dialog> NewDemoDialog(const dos::Dos& dos, tui::FileSystem& files,
+                                           const bool& saving_gostrel_file) {
+    using vindry::PathValidator;
+    auto d = std::make_unique<tui::Dialog>(Rect(0, 1, 77, 21), "Fields");
+    auto* netmail = d->Insert(std::make_unique<vindry::PathInputLine>(
+        Rect(19, 2, 49, 3), 79,
+        std::make_unique<PathValidator>(dos, PathValidator::kDirectory, saving_gostrel_file)));
+    d->Insert(std::make_unique<tui::Label>(Rect(2, 2, 18, 3), "Path to ~N~etmail", netmail));
+    auto* from = d->Insert(std::make_unique<tui::InputLine>(
+        Rect(14, 4, 39, 5), 36, std::make_unique<vindry::NameValidator>()));
+    d->Insert(std::make_unique<tui::Label>(Rect(8, 4, 13, 5), "~F~rom", from));
+    auto* address = d->Insert(std::make_unique<tui::InputLine>(
+        Rect(49, 4, 64, 5), 25, std::make_unique<vindry::AddressValidator>()));
+    d->Insert(std::make_unique<tui::Label>(Rect(40, 4, 48, 5), "~A~ddress", address));
+    auto* area = d->Insert(std::make_unique<tui::InputLine>(
+        Rect(14, 7, 34, 8), 79, std::make_unique<vindry::AreaValidator>()));
+    d->Insert(std::make_unique<tui::Label>(Rect(3, 7, 13, 8), "File A~r~ea", area));
+    auto* file = d->Insert(std::make_unique<vindry::PickFileInputLine>(
+        Rect(14, 8, 48, 9), 79,
+        std::make_unique<PathValidator>(dos, PathValidator::kFile, saving_gostrel_file), files));
+    d->Insert(std::make_unique<tui::Label>(Rect(3, 8, 13, 9), "F~i~le Name", file));
+    d->Insert(std::make_unique<tui::Button>(Rect(5, 17, 16, 19), "O~K~", tui::cmOK));
+    d->Insert(std::make_unique<tui::Button>(Rect(38, 17, 50, 19), "~C~ancel", tui::cmCancel));
+    d->Insert(std::make_unique<tui::StaticText>(Rect(49, 8, 75, 9), "Press SPACE to Pick a file"));
+    d->SelectNext(false);
+    return d;
+}
+
+std::string Field(const unsigned char* s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!tui::CheckTerminal("vindry_fields_demo")) return 1;
+    dos::PosixHost host;
+    dos::SystemClock clock;
+    const dos::Dos dos(host, clock);
+    vindry::DosFileSystem files(dos);
+    const bool saving_gostrel_file = false;
+    Record record{};
+    uint16_t result = tui::cmCancel;
+    try {
+        tui::NcursesTerminal terminal;
+        DemoApp app(terminal);
+        std::unique_ptr<tui::Dialog> dialog = NewDemoDialog(dos, files, saving_gostrel_file);
+        result = app.ExecView(*dialog, &record);
+    } catch (const tui::SignalReceived& s) {
+        return 128 + s.signal_number();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vindry_fields_demo: %s\n", e.what());
+        return 2;
+    }
+    const std::string report =
+        "result=" + std::to_string(result) + "\nnetmail=" + Field(record.netmail) +
+        "\nfrom=" + Field(record.from) + "\naddress=" + Field(record.address) +
+        "\narea=" + Field(record.area) + "\nfile=" + Field(record.file) + "\n";
+    if (argc > 1) {
+        if (std::FILE* f = std::fopen(argv[1], "w")) {
+            std::fputs(report.c_str(), f);
+            std::fclose(f);
+        }
+    }
+    std::fputs(report.c_str(), stdout);
+    return 0;
+}
