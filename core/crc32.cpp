@@ -69,11 +69,12 @@ std::string FileCrc32(const dos::Dos& dos, std::string_view path) {
 
     const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kReadBlock);
     uint32_t crc = 0xFFFFFFFFu;
-    for (;;) {
-        const size_t got = file.Read(buffer.get(), kReadBlock, "FileCrc32");
-        if (got == 0) break;
+    // A read that returns less than a full block has reached the end of the file.
+    size_t got = 0;
+    do {
+        got = file.Read(buffer.get(), kReadBlock, "FileCrc32");
         crc = FastUpdateCrc32(crc, buffer.get(), got);
-    }
+    } while (got == kReadBlock);
     file.Close("FileCrc32");
     return HexLong(~crc);
 }
