@@ -125,9 +125,12 @@ void SaveGostrelFile(VindryApp& app, tui::View& dialog) {
 std::string GostrelFileName(std::string_view chosen) {
     const dos::PathParts parts = dos::SplitPath(chosen);
     if (parts.ext == kGostrelExtension) return std::string(chosen);
-    std::string name = parts.dir + parts.name + std::string(kGostrelExtension);
-    if (name.size() > dos::kMaxPath) name.resize(dos::kMaxPath);
-    return name;
+    // The directory as chosen, not as the split cuts it (at 67 characters): a cut directory
+    // would put the file somewhere else, into the parent directory even. A name that is then
+    // too long for a path is refused when the file is created.
+    const size_t separator = chosen.find_last_of("\\/:");
+    const size_t dir_end = separator == std::string_view::npos ? 0 : separator + 1;
+    return std::string(chosen.substr(0, dir_end)) + parts.name + std::string(kGostrelExtension);
 }
 
 }  // namespace vindry

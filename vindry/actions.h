@@ -42,7 +42,9 @@ void SaveSettings(VindryApp& app);
 void SaveGostrelFile(VindryApp& app, tui::View& dialog);
 
 // The name a Gostrel file is saved under: `chosen` itself when its extension, as a DOS path
-// splits, is exactly ".KX"; else its directory and base name with ".KX", cut to 79.
+// splits, is exactly ".KX"; else its directory and base name (at most 8 characters) with
+// ".KX". The directory is kept whole, also beyond the 67 characters of a split, so the file
+// goes where it was chosen; such a name may exceed 79 characters and then cannot be created.
 //   "C:\KX\SET.KX" -> "C:\KX\SET.KX", "C:\KX\SET.TXT" -> "C:\KX\SET.KX",
 //   "C:\KX\SET.kx" -> "C:\KX\SET.KX", "C:\KX\SET" -> "C:\KX\SET.KX"
 std::string GostrelFileName(std::string_view chosen);

@@ -1,0 +1,540 @@
+#include "vindry/actions.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/netmail_writer.h"
+#include "core/tic_writer.h"
+#include "dos/run_time_error.h"
+#include "tests/support/faulty_host.h"
+#include "tests/vindry/vindry_fixture.h"
+#include "tui/key_map.h"
+#include "vindry/app.h"
+#include "vindry/hatch_dialog.h"
+
+namespace vindry_test {
+namespace {
+
+using vindry::HatchDialog;
+using vindry::VindryApp;
+
+std::string Bytes(const void* data, size_t size) {
+    return std::string(static_cast<const char*>(data), size);
+}
+
+// The trailer vindry appends for `settings`: marker, payload, end byte.
+std::string TrailerBytes(const vindry::SettingsRecord& settings) {
+    return std::string(trailer::kTrailerMarker) + Bytes(&settings, sizeof(settings)) + "\x1A";
+}
+
+// The text of a box's rows joined with blanks, without the centring blanks.
+std::string Joined(const Box& box) {
+    std::string out;
+    for (const std::string& row : box.text) {
+        const size_t first = row.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        if (!out.empty()) out += ' ';
+        out += row.substr(first);
+    }
+    return out;
+}
+
+class HatchActionTest : public VindryTest {
+  protected:
+    // Hatch, as the Hatch button does, and close the box it shows (recorded in `box`).
+    void Hatch(Box* box, uint16_t command = vindry::cmHatch) {
+        term_.Push(tui::Event::Command(command));
+        CaptureBox(box);
+        term_.Key(tui::kKeyEnter);
+    }
+};
+
+TEST_F(HatchActionTest, HatchWritesTheSameFilesAsTheCoreWriters) {
+    VindryApp app(term_, dos_, trailer_);
+    auto dialog = vindry::NewHatchDialog(app);
+    // Typed as a user would: small letters, directories without their backslash.
+    Fields typed = ValidFields();
+    typed.netmail_path = "net";
+    typed.file_name = "file.zip";
+    typed.tic_path = "TIC";
+    TypeFields(typed);
+    Box box;
+    // The focus is on Hatch now: Enter presses it.
+    term_.Key(tui::kKeyEnter);
+    CaptureBox(&box);
+    term_.Key(tui::kKeyEnter);
+    std::string netmail_line;
+    term_.Then([&] { netmail_line = Line(*dialog, 1)->Text(); });
+    term_.Key(tui::kKeyEsc);
+    EXPECT_EQ(app.ExecView(*dialog), tui::cmCancel);
+
+    EXPECT_TRUE(dialog->LastHatchOk());
+    EXPECT_EQ(box.title, "Information");
+    EXPECT_EQ(box.text[0], "        File is hatched !");
+    // The directory lines show the backslash they added.
+    EXPECT_EQ(netmail_line, "NET\\");
+    const core::HatchRecord expected = ValidFields().Record();
+    EXPECT_EQ(Bytes(&app.CurrentSettings().HatchData, 538), Bytes(&expected, 538));
+    ASSERT_EQ(app.HatchedFiles().Count(), 1u);
+    EXPECT_EQ(app.HatchedFiles().At(0), "FILE.ZIP");
+
+    ASSERT_EQ(Listing("NET"), std::vector<std::string>{"1.MSG"});
+    ASSERT_EQ(Listing("TIC"), std::vector<std::string>{"KX6F73D5.TIC"});
+    const std::string message = tmp_.ReadFile("NET/1.MSG");
+    const std::string tic = tmp_.ReadFile("TIC/KX6F73D5.TIC");
+    EXPECT_EQ(message.size(), 291u);
+
+    // What gostrel's run does with the same record and clock, into the emptied directories.
+    std::remove((tmp_ / "NET/1.MSG").c_str());
+    std::remove((tmp_ / "TIC/KX6F73D5.TIC").c_str());
+    const core::TicName tic_name = core::MakeTicName(dos_, expected.TicPath.view());
+    core::StoredMessage stored;
+    core::BuildMessage(dos_, expected, tic_name.path, stored);
+    core::WriteMessage(dos_, expected.NetmailPath.view(), stored);
+    core::WriteTicFile(dos_, tic_name.path, expected);
+    EXPECT_EQ(tmp_.ReadFile("NET/1.MSG"), message);
+    EXPECT_EQ(tmp_.ReadFile("TIC/KX6F73D5.TIC"), tic);
+}
+
+TEST_F(HatchActionTest, SecondHatchOfTheSameNameIsRefused) {
+    StoreFields(ValidFields());
+    VindryApp app(term_, dos_, trailer_);
+    auto dialog = vindry::NewHatchDialog(app);
+    Box first;
+    Box second;
+    Box third;
+    bool open_after_exit = false;
+    std::string exe_after_first;
+    Hatch(&first);
+    term_.Then([&] { exe_after_first = ExeBytes(); });
+    Hatch(&second);
+    // Hatch & Exit on it shows the box and leaves the dialog open.
+    Hatch(&third, vindry::cmHatchExit);
+    term_.Then([&] { open_after_exit = dialog->GetState(tui::View::kModal); });
+    term_.Key(tui::kKeyEsc);
+    EXPECT_EQ(app.ExecView(*dialog), tui::cmCancel);
+
+    EXPECT_EQ(first.title, "Information");
+    for (const Box* box : {&second, &third}) {
+        EXPECT_EQ(box->title, "Error");
+        // Not centred.
+        EXPECT_EQ(box->text[0], "FILE.ZIP is already hatched");
+    }
+    EXPECT_TRUE(open_after_exit);
+    EXPECT_FALSE(dialog->LastHatchOk());
+    // Nothing more was written: no message, no TIC file (the reserved name is released), no
+    // settings.
+    EXPECT_EQ(Listing("NET"), std::vector<std::string>{"1.MSG"});
+    EXPECT_EQ(Listing("TIC"), std::vector<std::string>{"KX6F73D5.TIC"});
+    EXPECT_EQ(ExeBytes(), exe_after_first);
+    EXPECT_EQ(app.HatchedFiles().Count(), 1u);
+}
+
+TEST_F(HatchActionTest, AnotherLetterCaseIsAnotherName) {
+    // A stored name in small letters (typing would have made capitals of them).
+    Fields fields = ValidFields();
+    fields.file_name = "file.zip";
+    StoreFields(fields);
+    VindryApp app(term_, dos_, trailer_);
+    auto dialog = vindry::NewHatchDialog(app);
+    Box first;
+    Box second;
+    Hatch(&first);
+    term_.Key(tui::AltKeyCode('I')).Type("FILE.ZIP");
+    Hatch(&second);
+    term_.Key(tui::kKeyEsc);
+    app.ExecView(*dialog);
+
+    EXPECT_EQ(first.title, "Information");
+    EXPECT_EQ(second.title, "Information");
+    EXPECT_TRUE(dialog->LastHatchOk());
+    ASSERT_EQ(app.HatchedFiles().Count(), 2u);
+    EXPECT_EQ(app.HatchedFiles().At(0), "FILE.ZIP");
+    EXPECT_EQ(app.HatchedFiles().At(1), "file.zip");
+    EXPECT_EQ(Listing("NET"), (std::vector<std::string>{"1.MSG", "2.MSG"}));
+    // Both in the same second: the second TIC file takes the next name, none is replaced.
+    EXPECT_EQ(Listing("TIC"), (std::vector<std::string>{"KX6F73D5.TIC", "KX6F73D6.TIC"}));
+    EXPECT_NE(tmp_.ReadFile("TIC/KX6F73D5.TIC"), "");
+    EXPECT_NE(tmp_.ReadFile("TIC/KX6F73D6.TIC"), "");
+}
+
+TEST_F(HatchActionTest, FirstHatchAppendsTheTrailerAndTheSecondRewritesIt) {
+    tmp_.WriteFile("OTHER.ZIP", "another file");
+    {
+        VindryApp app(term_, dos_, trailer_);
+        auto dialog = vindry::NewHatchDialog(app);
+        TypeFields(ValidFields());
+        Box first;
+        Box second;
+        std::string after_first;
+        bool found_after_first = false;
+        Hatch(&first);
+        term_.Then([&] {
+            after_first = ExeBytes();
+            found_after_first = app.TrailerFound();
+        });
+        term_.Key(tui::AltKeyCode('I')).Type("OTHER.ZIP");
+        term_.Key(tui::AltKeyCode('E')).Type("Second description");
+        Hatch(&second);
+        term_.Key(tui::kKeyEsc);
+        app.ExecView(*dialog);
+
+        ASSERT_EQ(first.title, "Information");
+        ASSERT_EQ(second.title, "Information");
+        EXPECT_TRUE(found_after_first);
+        // Appended: the program image as it was, then 712 bytes.
+        ASSERT_EQ(after_first.size(), OriginalExe().size() + 712);
+        EXPECT_EQ(after_first.substr(0, OriginalExe().size()), OriginalExe());
+        vindry::SettingsRecord expected{};
+        expected.HatchData = ValidFields().Record();
+        EXPECT_EQ(after_first.substr(OriginalExe().size()), TrailerBytes(expected));
+        // Rewritten in place with the second hatch's fields.
+        const std::string after_second = ExeBytes();
+        ASSERT_EQ(after_second.size(), after_first.size());
+        EXPECT_EQ(after_second.substr(0, OriginalExe().size()), OriginalExe());
+        EXPECT_EQ(after_second.substr(OriginalExe().size()), TrailerBytes(app.CurrentSettings()));
+        EXPECT_EQ(app.CurrentSettings().HatchData.FileName.str(), "OTHER.ZIP");
+    }
+    // The next start shows the second hatch's fields.
+    tui::MemoryTerminal term(80, 25);
+    VindryApp app(term, dos_, trailer_);
+    EXPECT_TRUE(app.TrailerFound());
+    auto dialog = vindry::NewHatchDialog(app);
+    EXPECT_EQ(Line(*dialog, 13)->Text(), "OTHER.ZIP");
+    EXPECT_EQ(Line(*dialog, 15)->Text(), "Second description");
+    EXPECT_EQ(Line(*dialog, 1)->Text(), "NET\\");
+}
+
+TEST_F(HatchActionTest, PreservedTailIsWrittenBackAsRead) {
+    vindry::SettingsRecord stored{};
+    stored.HatchData = ValidFields().Record();
+    for (size_t i = 0; i < stored.PreservedTail.size(); ++i) {
+        stored.PreservedTail[i] = static_cast<uint8_t>(255 - i);
+    }
+    StoreSettings(stored);
+    tmp_.WriteFile("OTHER.ZIP", "another file");
+    VindryApp app(term_, dos_, trailer_);
+    auto dialog = vindry::NewHatchDialog(app);
+    Box first;
+    Box second;
+    Hatch(&first);
+    term_.Key(tui::AltKeyCode('I')).Type("OTHER.ZIP");
+    Hatch(&second);
+    term_.Key(tui::kKeyEsc);
+    app.ExecView(*dialog);
+    ASSERT_EQ(second.title, "Information");
+    const vindry::SettingsRecord now = StoredSettings();
+    EXPECT_EQ(now.PreservedTail, stored.PreservedTail);
+    EXPECT_EQ(now.HatchData.FileName.str(), "OTHER.ZIP");
+    EXPECT_EQ(ExeBytes().size(), OriginalExe().size() + 712);
+}
+
+TEST_F(HatchActionTest, EditsAfterTheLastHatchAreNotStored) {
+    StoreFields(ValidFields());
+    {
+        VindryApp app(term_, dos_, trailer_);
+        Box box;
+        Hatch(&box);
+        term_.Key(tui::AltKeyCode('E')).Type("Edited, then cancelled").Key(tui::kKeyEsc);
+        app.RunHatchDialog();
+        ASSERT_EQ(box.title, "Information");
+    }
+    EXPECT_EQ(StoredSettings().HatchData.Description.str(), "A new file to test");
+}
+
+TEST_F(HatchActionTest, HatchAndExitClosesTheDialogAfterASuccessfulHatch) {
+    StoreFields(ValidFields());
+    VindryApp app(term_, dos_, trailer_);
+    auto dialog = vindry::NewHatchDialog(app);
+    Box box;
+    Hatch(&box, vindry::cmHatchExit);
+    term_.Key(tui::kKeyEsc);  // not reached: the dialog has ended
+    EXPECT_EQ(app.ExecView(*dialog), tui::cmOK);
+    EXPECT_FALSE(term_.ScriptDone());
+    EXPECT_EQ(box.title, "Information");
+    EXPECT_TRUE(dialog->LastHatchOk());
+    EXPECT_EQ(Listing("NET"), std::vector<std::string>{"1.MSG"});
+}
+
+TEST_F(HatchActionTest, HatchAndExitByItsHotKeyEndsTheProgramsDialog) {
+    StoreFields(ValidFields());
+    VindryApp app(term_, dos_, trailer_);
+    term_.Key(tui::AltKeyCode('X'));
+    term_.Key(tui::kKeyEnter);  // closes the information box
+    term_.Key(tui::kKeyEsc);    // not reached
+    app.RunHatchDialog();
+    EXPECT_FALSE(term_.ScriptDone());
+    EXPECT_EQ(Listing("TIC"), std::vector<std::string>{"KX6F73D5.TIC"});
+}
+
+// A message that cannot be written ends the hatch with a run-time error; its reserved TIC
+// name is released, nothing else is written, and the name counts as hatched.
+TEST_F(HatchActionTest, MessageFailureRaisesAndLeavesNoTicFile) {
+    Fields fields = ValidFields();
+    // An ordinary file passes the directory check, but nothing can be created in it.
+    fields.netmail_path = "FILE.ZIP\\";
+    StoreFields(fields);
+    const std::string exe_before = ExeBytes();
+    {
+        VindryApp app(term_, dos_, trailer_);
+        term_.Push(tui::Event::Command(vindry::cmHatch));
+        try {
+            app.RunHatchDialog();
+            ADD_FAILURE() << "no run-time error";
+        } catch (const dos::RunTimeError& error) {
+            EXPECT_EQ(error.Line(), "Runtime error 003 at WriteMessage.");
+        }
+        EXPECT_EQ(app.HatchedFiles().Count(), 1u);
+        // The dialog is gone, the app still runs until it is destroyed.
+        EXPECT_EQ(app.modal_view(), nullptr);
+    }
+    EXPECT_FALSE(term_.started());
+    EXPECT_EQ(Listing("TIC"), std::vector<std::string>{});
+    EXPECT_EQ(ExeBytes(), exe_before);
+}
+
+TEST_F(HatchActionTest, TicFailureLeavesTheMessageAndTheTrailerUnchanged) {
+    testing_support::FaultyHost faulty(host_);
+    faulty.Inject({.call = testing_support::HostCall::kWrite,
+                   .error = ENOSPC,
+                   .occurrence = 0,
+                   .path_contains = ".TIC"});
+    dos::Dos dos(faulty, clock_);
+    StoreFields(ValidFields());
+    const std::string exe_before = ExeBytes();
+    VindryApp app(term_, dos, trailer_);
+    term_.Push(tui::Event::Command(vindry::cmHatch));
+    EXPECT_THROW(app.RunHatchDialog(), dos::RunTimeError);
+    EXPECT_EQ(Listing("NET"), std::vector<std::string>{"1.MSG"});
+    EXPECT_EQ(ExeBytes(), exe_before);
+}
+
+class GostrelFileTest : public VindryTest {
+  protected:
+    // Presses "~G~ostrel..", records whether the file field was lenient while the file dialog
+    // was open, types `name` into the file dialog's name line and confirms it; then records
+    // the box that followed (if any) and closes it.
+    static void Save(tui::MemoryTerminal& term, VindryApp& app, const std::string& name, Box* box,
+                     bool* saving_during = nullptr) {
+        term.Key(tui::AltKeyCode('G'));
+        if (saving_during != nullptr) {
+            term.Then([&term, &app, saving_during] {
+                *saving_during = app.SavingGostrelFile() &&
+                                 term.DumpText().find("Specify Gostrel name") != std::string::npos;
+            });
+        }
+        term.Type(name).Key(tui::kKeyEnter);
+        CaptureBox(term, box);
+        term.Key(tui::kKeyEnter);
+    }
+    void Save(VindryApp& app, const std::string& name, Box* box, bool* saving_during = nullptr) {
+        Save(term_, app, name, box, saving_during);
+    }
+};
+
+TEST_F(GostrelFileTest, SavesTheFieldsWithAnEmptyFileField) {
+    Fields fields = ValidFields();
+    fields.file_name = "";
+    StoreFields(fields);
+    VindryApp app(term_, dos_, trailer_);
+    const std::string exe_before = ExeBytes();
+    Box box;
+    bool saving_during = false;
+    Save(app, "set.kx", &box, &saving_during);
+    term_.Key(tui::kKeyEsc);
+    app.RunHatchDialog();
+
+    EXPECT_TRUE(saving_during);
+    EXPECT_FALSE(app.SavingGostrelFile());
+    EXPECT_EQ(box.title, "Information");
+    const std::string full = dos_.CurrentDir() + "\\SET.KX";
+    EXPECT_EQ(Joined(box), "Succesfully created " + full);
+    const core::HatchRecord expected = fields.Record();
+    EXPECT_EQ(tmp_.ReadFile("SET.KX"), Bytes(&expected, 538));
+    // No trailer, no hatch.
+    EXPECT_EQ(ExeBytes(), exe_before);
+    EXPECT_EQ(app.HatchedFiles().Count(), 0u);
+    EXPECT_EQ(Listing("NET"), std::vector<std::string>{});
+}
+
+TEST_F(GostrelFileTest, TheNameAlwaysEndsInKx) {
+    struct Case {
+        const char* typed;
+        const char* saved;  // relative host path
+    };
+    tmp_.MakeDir("SUB");
+    StoreFields(ValidFields());
+    for (const Case& c :
+         {Case{"SET.TXT", "SET.KX"}, Case{"set.kx", "SET.KX"},
+          Case{"SUB\\TEMPLATE.K", "SUB/TEMPLATE.KX"}, Case{"OLD.KX.BAK", "OLD.KX"}}) {
+        SCOPED_TRACE(c.typed);
+        std::remove((tmp_ / c.saved).c_str());
+        tui::MemoryTerminal term(80, 25);
+        VindryApp app(term, dos_, trailer_);
+        Box box;
+        Save(term, app, c.typed, &box);
+        term.Key(tui::kKeyEsc);
+        app.RunHatchDialog();
+        EXPECT_EQ(box.title, "Information");
+        EXPECT_EQ(tmp_.ReadFile(c.saved).size(), 538u);
+    }
+    // Nothing was saved under another extension.
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"FILE.ZIP", "NET", "OLD.KX", "SET.KX", "SUB",
+                                                   "TIC", "VINDRY.EXE"}));
+    EXPECT_EQ(Listing("SUB"), std::vector<std::string>{"TEMPLATE.KX"});
+}
+
+// A directory longer than the 67 characters of a DOS split stays whole: the file goes into
+// the chosen directory, or, when the name then does not fit in 79 characters, nowhere.
+TEST_F(GostrelFileTest, LongDirectoryIsKeptWhole) {
+    const std::string base = dos_.CurrentDir();
+    constexpr size_t kDirLength = 72;  // with both backslashes
+    if (base.size() + 2 + 8 > kDirLength) GTEST_SKIP() << "temporary directory too long";
+    const std::string sub(kDirLength - base.size() - 2, 'A');
+    tmp_.MakeDir(sub);
+    StoreFields(ValidFields());
+    struct Case {
+        std::string typed;
+        const char* title;
+        std::vector<std::string> in_sub;
+    };
+    for (const Case& c : {Case{sub + "\\AB", "Information", {"AB.KX"}},
+                          Case{sub + "\\ABCDEFG", "Error", {"AB.KX"}}}) {
+        SCOPED_TRACE(c.typed);
+        tui::MemoryTerminal term(80, 25);
+        VindryApp app(term, dos_, trailer_);
+        Box box;
+        Save(term, app, c.typed, &box);
+        term.Key(tui::kKeyEsc);
+        app.RunHatchDialog();
+        EXPECT_EQ(box.title, c.title);
+        EXPECT_EQ(Listing(sub), c.in_sub);
+    }
+    EXPECT_EQ(Listing(), (std::vector<std::string>{sub, "FILE.ZIP", "NET", "TIC", "VINDRY.EXE"}));
+}
+
+TEST(GostrelFileName, KeepsOnlyAnExactKxExtension) {
+    struct Case {
+        std::string chosen;
+        std::string name;
+    };
+    const std::string long_dir = "C:\\" + std::string(60, 'D') + "\\SUBDIR\\";
+    const std::vector<Case> cases = {
+        {"C:\\KX\\SET.KX", "C:\\KX\\SET.KX"},
+        {"C:\\KX\\SET.TXT", "C:\\KX\\SET.KX"},
+        {"C:\\KX\\SET.kx", "C:\\KX\\SET.KX"},
+        {"C:\\KX\\SET.Kx", "C:\\KX\\SET.KX"},
+        {"C:\\KX\\SET", "C:\\KX\\SET.KX"},
+        {"C:\\KX\\SET.KXA", "C:\\KX\\SET.KX"},
+        {"C:\\KX.DIR\\SET", "C:\\KX.DIR\\SET.KX"},
+        {"C:SET.TXT", "C:SET.KX"},
+        {"SET.TXT", "SET.KX"},
+        {"C:\\KX\\LONGERNAME.KX", "C:\\KX\\LONGERNAME.KX"},
+        {"C:\\KX\\LONGERNAME.TXT", "C:\\KX\\LONGERNA.KX"},
+        {long_dir + "SET.TXT", long_dir + "SET.KX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        EXPECT_EQ(vindry::GostrelFileName(c.chosen), c.name);
+    }
+}
+
+TEST_F(GostrelFileTest, CancelledFileDialogWritesNothing) {
+    StoreFields(ValidFields());
+    VindryApp app(term_, dos_, trailer_);
+    Box box;
+    term_.Key(tui::AltKeyCode('G')).Type("SET.KX").Key(tui::kKeyEsc);
+    CaptureBox(&box);
+    term_.Key(tui::kKeyEsc);
+    app.RunHatchDialog();
+    EXPECT_EQ(box.title, "");
+    EXPECT_FALSE(app.SavingGostrelFile());
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"FILE.ZIP", "NET", "TIC", "VINDRY.EXE"}));
+}
+
+TEST_F(GostrelFileTest, InvalidFieldStopsTheSaveBeforeTheFileDialog) {
+    Fields fields = ValidFields();
+    fields.netmail_path = "";
+    fields.file_name = "NOFILE.ZIP";  // any text passes while saving
+    StoreFields(fields);
+    VindryApp app(term_, dos_, trailer_);
+    Box box;
+    bool file_dialog_shown = true;
+    term_.Key(tui::AltKeyCode('G'));
+    CaptureBox(&box);
+    term_.Key(tui::kKeyEnter);
+    term_.Then([&] {
+        file_dialog_shown = term_.DumpText().find("Specify Gostrel name") != std::string::npos;
+    });
+    term_.Key(tui::kKeyEsc);
+    app.RunHatchDialog();
+    EXPECT_EQ(box.title, "Error");
+    EXPECT_EQ(Joined(box), "Invalid directory !");
+    EXPECT_FALSE(file_dialog_shown);
+    EXPECT_FALSE(app.SavingGostrelFile());
+}
+
+TEST_F(GostrelFileTest, FileThatCannotBeCreatedIsReported) {
+    testing_support::FaultyHost faulty(host_);
+    faulty.Inject({.call = testing_support::HostCall::kOpen,
+                   .error = EACCES,
+                   .occurrence = 0,
+                   .path_contains = "SET.KX"});
+    dos::Dos dos(faulty, clock_);
+    StoreFields(ValidFields());
+    VindryApp app(term_, dos, trailer_);
+    Box box;
+    Save(app, "SET.KX", &box);
+    term_.Key(tui::kKeyEsc);
+    app.RunHatchDialog();
+    EXPECT_EQ(box.title, "Error");
+    EXPECT_EQ(Joined(box), "Error writing " + dos_.CurrentDir() + "\\SET.KX");
+    // Centred.
+    EXPECT_EQ(box.text[0].front(), ' ');
+    EXPECT_FALSE(tmp_.Exists("SET.KX"));
+    EXPECT_FALSE(app.SavingGostrelFile());
+}
+
+TEST_F(GostrelFileTest, WriteFailureIsARunTimeErrorAndClearsTheFlag) {
+    testing_support::FaultyHost faulty(host_);
+    faulty.Inject({.call = testing_support::HostCall::kWrite,
+                   .error = ENOSPC,
+                   .occurrence = 0,
+                   .path_contains = "SET.KX",
+                   .short_count = 100});
+    dos::Dos dos(faulty, clock_);
+    StoreFields(ValidFields());
+    VindryApp app(term_, dos, trailer_);
+    Box box;
+    Save(app, "SET.KX", &box);
+    try {
+        app.RunHatchDialog();
+        ADD_FAILURE() << "no run-time error";
+    } catch (const dos::RunTimeError& error) {
+        EXPECT_EQ(error.Line(), "Runtime error 101 at SaveGostrelFile.");
+    }
+    EXPECT_FALSE(app.SavingGostrelFile());
+}
+
+TEST_F(GostrelFileTest, SavedFileEqualsTheSettingsOfTheNextHatch) {
+    StoreFields(ValidFields());
+    VindryApp app(term_, dos_, trailer_);
+    Box saved;
+    Box hatched;
+    Save(app, "SET.KX", &saved);
+    term_.Push(tui::Event::Command(vindry::cmHatch));
+    CaptureBox(&hatched);
+    term_.Key(tui::kKeyEnter).Key(tui::kKeyEsc);
+    app.RunHatchDialog();
+    ASSERT_EQ(saved.title, "Information");
+    ASSERT_EQ(hatched.title, "Information");
+    const vindry::SettingsRecord stored = StoredSettings();
+    EXPECT_EQ(tmp_.ReadFile("SET.KX"), Bytes(&stored.HatchData, 538));
+}
+
+}  // namespace
+}  // namespace vindry_test
