@@ -21,7 +21,8 @@ void Application::Init() {
     const int h = std::max(size.y, 3);
     if (auto menu = InitMenuBar(Rect(0, 0, w, 1))) menu_bar_ = Insert(std::move(menu));
     if (auto desk = InitDesktop(Rect(0, 1, w, h - 1))) desktop_ = Insert(std::move(desk));
-    if (auto status = InitStatusLine(Rect(0, h - 1, w, h))) status_line_ = Insert(std::move(status));
+    if (auto status = InitStatusLine(Rect(0, h - 1, w, h)))
+        status_line_ = Insert(std::move(status));
 }
 
 void Application::Done() {
@@ -91,9 +92,8 @@ void Application::GetEvent(Event& event) {
     if (event.what == EventType::kKeyDown) {
         status_line_->HandleEvent(event);
     } else if (event.IsMouse() &&
-               (status_line_->tracking() ||
-                (event.what == EventType::kMouseDown &&
-                 status_line_->ContainsGlobal(event.where)))) {
+               (status_line_->tracking() || (event.what == EventType::kMouseDown &&
+                                             status_line_->ContainsGlobal(event.where)))) {
         status_line_->HandleEvent(event);
     }
 }

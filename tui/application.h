@@ -20,7 +20,7 @@ namespace tui {
 // class's constructor body, so that the hooks below are the derived class's — and destroy the
 // object (or call Done()) to restore the terminal.
 class Application : public Group {
-public:
+  public:
     explicit Application(Terminal& terminal);
     ~Application() override;
 
@@ -61,7 +61,7 @@ public:
     Application* App() override { return this; }
     void EndModal(uint16_t command) override;
 
-private:
+  private:
     void Layout();
     void Route(Event& event, View& modal);
     Terminal& terminal_;

@@ -37,11 +37,11 @@ void Button::Draw(Canvas& canvas) {
     canvas.Fill(Rect(shift, 0, w - 1 + shift, face_rows), ' ', attr);
     const int len = HotTextLength(title_);
     const int x = shift + (w - 1 - len + 1) / 2;
-    canvas.HotText(x, (face_rows - 1) / 2, title_, attr,
-                   Disabled() ? attr : palette::kButtonHot);
+    canvas.HotText(x, (face_rows - 1) / 2, title_, attr, Disabled() ? attr : palette::kButtonHot);
     if (!down_) {
         canvas.Put(w - 1, 0, kShadowRight, palette::kButtonShadow);
-        for (int y = 1; y < face_rows; ++y) canvas.Put(w - 1, y, kShadowFull, palette::kButtonShadow);
+        for (int y = 1; y < face_rows; ++y)
+            canvas.Put(w - 1, y, kShadowFull, palette::kButtonShadow);
         if (h > 1) canvas.Fill(Rect(1, h - 1, w, h), kShadowBottom, palette::kButtonShadow);
     }
 }

@@ -11,7 +11,7 @@ namespace tui {
 // or Enter while focused, by Alt+hot letter, and by a click (press and release on it). A
 // kDefault button is also pressed by an Enter that no control consumed.
 class Button : public View {
-public:
+  public:
     static constexpr uint16_t kNormal = 0x00;
     static constexpr uint16_t kDefault = 0x01;
 
@@ -27,7 +27,7 @@ public:
     void Draw(Canvas& canvas) override;
     void HandleEvent(Event& event) override;
 
-private:
+  private:
     std::string title_;
     uint16_t command_;
     uint16_t flags_;

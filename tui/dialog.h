@@ -12,7 +12,7 @@ namespace tui {
 //   Enter that no control consumed -> presses the default button, if there is one.
 // Override HandleEvent to add keys and commands; call Dialog::HandleEvent for the rest.
 class Dialog : public Window {
-public:
+  public:
     Dialog(const Rect& bounds, std::string title);
 
     void HandleEvent(Event& event) override;

@@ -9,7 +9,7 @@ namespace tui {
 // Commands. The framework keeps the numbers below 1000; a program's own commands start at 1000.
 inline constexpr uint16_t cmValid = 0;
 inline constexpr uint16_t cmQuit = 1;
-inline constexpr uint16_t cmClose = 4;    // a window's close box (info: the window)
+inline constexpr uint16_t cmClose = 4;  // a window's close box (info: the window)
 inline constexpr uint16_t cmOK = 10;
 inline constexpr uint16_t cmCancel = 11;
 inline constexpr uint16_t cmYes = 12;
@@ -19,9 +19,9 @@ inline constexpr uint16_t cmFileOpen = 800;     // the file dialog's "~O~pen" bu
 inline constexpr uint16_t cmFileReplace = 801;  // "~R~eplace"
 inline constexpr uint16_t cmFileClear = 802;    // "~C~lear"
 // Broadcasts.
-inline constexpr uint16_t cmReceivedFocus = 50;  // info: the view that took the focus
-inline constexpr uint16_t cmReleasedFocus = 51;  // info: the view that lost it
-inline constexpr uint16_t cmListItemFocused = 52;  // info: the list viewer
+inline constexpr uint16_t cmReceivedFocus = 50;     // info: the view that took the focus
+inline constexpr uint16_t cmReleasedFocus = 51;     // info: the view that lost it
+inline constexpr uint16_t cmListItemFocused = 52;   // info: the list viewer
 inline constexpr uint16_t cmListItemSelected = 53;  // Enter or double click; info: the list
 
 // BIOS keyboard codes: scan code in the high byte, character in the low byte.
@@ -51,7 +51,7 @@ inline constexpr uint8_t kMouseRight = 0x02;
 inline constexpr uint8_t kMouseMiddle = 0x04;
 
 enum class EventType : uint8_t {
-    kNothing,    // no event, or one a view has consumed
+    kNothing,  // no event, or one a view has consumed
     kKeyDown,
     kMouseDown,
     kMouseUp,

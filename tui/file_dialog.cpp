@@ -70,7 +70,8 @@ FileDialog::FileDialog(FileSystem& fs, std::string wildcard, std::string title,
         const bool is_default = !have_default && c.command != cmFileClear;
         have_default = have_default || is_default;
         Insert(std::make_unique<Button>(Rect(kButtonLeft, y, kButtonRight, y + 2), c.title,
-                                        c.command, is_default ? Button::kDefault : Button::kNormal));
+                                        c.command,
+                                        is_default ? Button::kDefault : Button::kNormal));
         y += 3;
     }
     Insert(std::make_unique<Button>(Rect(kButtonLeft, y, kButtonRight, y + 2), "Cancel", cmCancel));
@@ -97,7 +98,8 @@ void FileDialog::ReadDirectory() {
     });
     std::vector<std::string> items;
     items.reserve(entries_.size());
-    for (const DirEntry& e : entries_) items.push_back(e.directory ? e.name + fs_.Separator() : e.name);
+    for (const DirEntry& e : entries_)
+        items.push_back(e.directory ? e.name + fs_.Separator() : e.name);
     file_list_->SetItems(std::move(items));
     std::string info = directory_ + wildcard_;
     if (info.size() > static_cast<size_t>(kInfoWidth)) {

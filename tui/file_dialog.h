@@ -26,7 +26,7 @@ class StaticText;
 // Record: a string of max 79 (80 bytes). SetData puts the text into the name line (a text
 // with wildcards also becomes the wildcard); GetData gives the chosen file's full path.
 class FileDialog : public Dialog {
-public:
+  public:
     static constexpr uint16_t kOkButton = 0x0001;       // "O~K~", cmOK
     static constexpr uint16_t kOpenButton = 0x0002;     // "~O~pen", cmFileOpen
     static constexpr uint16_t kReplaceButton = 0x0004;  // "~R~eplace", cmFileReplace
@@ -49,7 +49,7 @@ public:
     void GetData(void* record) override;
     void SetData(const void* record) override;
 
-private:
+  private:
     // Acts on the name line's text; true when it named a file (now in chosen_).
     bool Accept(const std::string& text);
     void ReadDirectory();

@@ -50,8 +50,9 @@ std::string HostFileSystem::CurrentDir() {
 }
 
 std::string HostFileSystem::Expand(std::string_view name, std::string_view dir) {
-    std::string joined =
-        !name.empty() && name[0] == '/' ? std::string(name) : std::string(dir) + "/" + std::string(name);
+    std::string joined = !name.empty() && name[0] == '/'
+                             ? std::string(name)
+                             : std::string(dir) + "/" + std::string(name);
     std::vector<std::string> parts;
     size_t pos = 0;
     while (pos <= joined.size()) {
@@ -75,7 +76,8 @@ std::vector<DirEntry> HostFileSystem::List(std::string_view dir, std::string_vie
     const std::string path = Expand("", dir);
     if (path != "/") entries.push_back({"..", true});
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end;
+         it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code kind_ec;
         if (it->is_directory(kind_ec)) {

@@ -14,14 +14,14 @@ struct DirEntry {
 
 // A path cut at its last separator: "C:\IN\*.KX" -> "C:\IN\", "*.KX".
 struct PathSplit {
-    std::string dir;   // with its trailing separator
+    std::string dir;  // with its trailing separator
     std::string name;
 };
 
 // What the file dialog needs of the file system. A program gives it its own paths (the DOS
 // kind: C:\DIR\FILE.EXT); HostFileSystem is a plain POSIX one for tests and samples.
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
     // The current directory, full: "C:\TMP\T" ("C:\" at the root).
     virtual std::string CurrentDir() = 0;
@@ -42,7 +42,7 @@ public:
 // The host's files with POSIX paths: "/tmp/t", '/' as separator, case-sensitive names;
 // wildcards '*' and '?' ("*.*" matches every name). Hidden entries (".x") are listed too.
 class HostFileSystem : public FileSystem {
-public:
+  public:
     std::string CurrentDir() override;
     std::string Expand(std::string_view name, std::string_view dir) override;
     std::vector<DirEntry> List(std::string_view dir, std::string_view wildcard) override;

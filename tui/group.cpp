@@ -109,9 +109,9 @@ void Group::Draw(Canvas& canvas) {
         v->Draw(sub);
         if (v->options() & kShadow) {
             const Rect b = v->Bounds();
-            canvas.SetAttr(Rect(b.b.x, b.a.y + kShadowHeight, b.b.x + kShadowWidth,
-                                b.b.y + kShadowHeight),
-                           palette::kShadow);
+            canvas.SetAttr(
+                Rect(b.b.x, b.a.y + kShadowHeight, b.b.x + kShadowWidth, b.b.y + kShadowHeight),
+                palette::kShadow);
             canvas.SetAttr(Rect(b.a.x + kShadowWidth, b.b.y, b.b.x, b.b.y + kShadowHeight),
                            palette::kShadow);
         }

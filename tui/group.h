@@ -15,7 +15,7 @@ namespace tui {
 // consumes them. Mouse events go to the topmost child under the mouse, which is selected first
 // when it can take the focus. Broadcasts go to every child.
 class Group : public View {
-public:
+  public:
     explicit Group(const Rect& bounds);
     ~Group() override;
 
@@ -51,11 +51,11 @@ public:
     void GetData(void* record) override;
     void SetData(const void* record) override;
 
-protected:
+  protected:
     // Paints what lies under the children (nothing by default; a window fills its interior).
     virtual void DrawBackground(Canvas& canvas);
 
-private:
+  private:
     void InsertOwned(std::unique_ptr<View> view);
     void InsertRaw(View* view);
     std::vector<View*> children_;

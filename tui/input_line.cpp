@@ -8,8 +8,8 @@
 namespace tui {
 namespace {
 
-constexpr uint8_t kLeftArrow = 0x11;   // more text to the left
-constexpr uint8_t kRightArrow = 0x10;  // more text to the right
+constexpr uint8_t kLeftArrow = 0x11;      // more text to the left
+constexpr uint8_t kRightArrow = 0x10;     // more text to the right
 constexpr size_t kMaxRecordString = 255;  // a length byte counts no further
 
 }  // namespace
@@ -69,7 +69,8 @@ void InputLine::Draw(Canvas& canvas) {
                    selected ? palette::kInputSelected : palette::kInputLine);
     }
     if (first_pos_ > 0) canvas.Put(0, 0, kLeftArrow, palette::kInputArrow);
-    if (text_.size() > first_pos_ + visible) canvas.Put(w - 1, 0, kRightArrow, palette::kInputArrow);
+    if (text_.size() > first_pos_ + visible)
+        canvas.Put(w - 1, 0, kRightArrow, palette::kInputArrow);
 }
 
 void InputLine::DeleteSelection() {
@@ -95,7 +96,8 @@ void InputLine::HandleEvent(Event& event) {
         if (event.double_click) {
             SelectAll(true);
         } else {
-            cur_pos_ = std::min(text_.size(), first_pos_ + static_cast<size_t>(std::max(0, p.x - 1)));
+            cur_pos_ =
+                std::min(text_.size(), first_pos_ + static_cast<size_t>(std::max(0, p.x - 1)));
             sel_start_ = sel_end_ = 0;
             ScrollToCursor();
         }
@@ -199,8 +201,8 @@ void InputLine::GetData(void* record) {
 }
 
 void InputLine::SetData(const void* record) {
-    if (validator_ && validator_->Transfer(text_, const_cast<void*>(record),
-                                           TransferMode::kSetData) != 0) {
+    if (validator_ &&
+        validator_->Transfer(text_, const_cast<void*>(record), TransferMode::kSetData) != 0) {
         if (text_.size() > max_length_) text_.resize(max_length_);
     } else {
         const auto* bytes = static_cast<const unsigned char*>(record);

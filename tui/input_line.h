@@ -22,7 +22,7 @@ namespace tui {
 // Record: a string of max N, N + 1 bytes: the length byte, then the characters; GetData clears
 // all N + 1 bytes first. SetData with a length byte above N shows the first N characters.
 class InputLine : public View {
-public:
+  public:
     InputLine(const Rect& bounds, size_t max_length,
               std::unique_ptr<Validator> validator = nullptr);
     ~InputLine() override;
@@ -52,14 +52,14 @@ public:
     void GetData(void* record) override;
     void SetData(const void* record) override;
 
-protected:
+  protected:
     // Runs the typing check on `candidate`, the text after an edit; on acceptance the
     // (possibly changed) candidate becomes the text and true is returned.
     bool CheckTyping(std::string candidate);
     // Keeps the cursor within the visible part.
     void ScrollToCursor();
 
-private:
+  private:
     void DeleteSelection();
     size_t max_length_;
     std::string text_;

@@ -206,7 +206,7 @@ KeyDecodeResult DecodeEscape(std::string_view bytes, bool at_end) {
     }
     if (uint16_t alt = AltKeyCode(static_cast<char>(next))) return KeyResult(2, alt);
     if (next >= 0x20 && next < 0x7F) return Consumed(2);  // Alt with a key that has no code
-    return KeyResult(1, kKeyEsc);  // Esc, then whatever follows on its own
+    return KeyResult(1, kKeyEsc);                         // Esc, then whatever follows on its own
 }
 
 KeyDecodeResult DecodeUtf8Char(std::string_view bytes, bool at_end) {

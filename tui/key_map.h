@@ -26,8 +26,8 @@ char AltKeyChar(uint16_t key_code);
 
 // One step of decoding a terminal's input bytes.
 struct KeyDecodeResult {
-    size_t consumed = 0;          // bytes used; 0 means "need more bytes" (only when !at_end)
-    std::optional<Event> event;   // the decoded event, if the bytes gave one
+    size_t consumed = 0;         // bytes used; 0 means "need more bytes" (only when !at_end)
+    std::optional<Event> event;  // the decoded event, if the bytes gave one
 };
 
 // Decodes the first event from `bytes`, the input a terminal has sent and not yet decoded.

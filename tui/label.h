@@ -10,7 +10,7 @@ namespace tui {
 // the control, and the label is highlighted while the control has the focus. Drawn from the
 // second column (" Path to Netmail"). Never takes the focus; carries no data.
 class Label : public View {
-public:
+  public:
     Label(const Rect& bounds, std::string text, View* link);
 
     View* link() const { return link_; }
@@ -19,7 +19,7 @@ public:
     void Draw(Canvas& canvas) override;
     void HandleEvent(Event& event) override;
 
-private:
+  private:
     std::string text_;
     View* link_;
 };

@@ -39,7 +39,8 @@ void ListViewer::Draw(Canvas& canvas) {
         uint8_t attr = palette::kList;
         if (i == current_) attr = Focused() ? palette::kListFocused : palette::kListCurrent;
         canvas.Fill(Rect(0, row, w - 1, row + 1), ' ', attr);
-        canvas.Text(1, row, std::string_view(items_[i]).substr(0, static_cast<size_t>(std::max(0, w - 2))),
+        canvas.Text(1, row,
+                    std::string_view(items_[i]).substr(0, static_cast<size_t>(std::max(0, w - 2))),
                     attr);
     }
     if (top_ > 0) canvas.Put(w - 1, 0, kMoreAbove, palette::kInputArrow);

@@ -12,7 +12,7 @@ namespace tui {
 // clicks move the current item (broadcast cmListItemFocused to the owner); Enter or a double
 // click broadcasts cmListItemSelected. A typed letter moves to the next item starting with it.
 class ListViewer : public View {
-public:
+  public:
     explicit ListViewer(const Rect& bounds);
 
     void SetItems(std::vector<std::string> items);
@@ -23,7 +23,7 @@ public:
     void Draw(Canvas& canvas) override;
     void HandleEvent(Event& event) override;
 
-private:
+  private:
     void Notify(uint16_t command);
     std::vector<std::string> items_;
     size_t current_ = 0;

@@ -13,7 +13,7 @@ namespace tui {
 // script of input events. When the script runs dry it answers cmCancel (so every modal loop
 // ends); after 1000 dry reads in a row it throws std::runtime_error (a loop that never ends).
 class MemoryTerminal : public Terminal {
-public:
+  public:
     explicit MemoryTerminal(int width = 80, int height = 25);
 
     // Script. Steps run in order, one per ReadEvent; an action runs when its turn comes (the
@@ -46,7 +46,7 @@ public:
     void Show(const ScreenBuffer& screen, Point cursor, bool cursor_visible) override;
     Event ReadEvent() override;
 
-private:
+  private:
     struct Step {
         Event event;
         std::function<void()> action;

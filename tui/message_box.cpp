@@ -45,8 +45,8 @@ uint16_t MessageBox(Application& app, std::string_view text, MessageKind kind,
     const int x = std::max(0, (screen.Width() - kBoxWidth) / 2);
     const int y = std::max(0, (screen.Height() - kBoxHeight) / 2) - desktop->Bounds().a.y;
     Dialog box(Rect(x, y, x + kBoxWidth, y + kBoxHeight), MessageTitle(kind));
-    box.Insert(std::make_unique<StaticText>(Rect(3, 2, kBoxWidth - 3, 6),
-                                            FormatMessage(text, arg)));
+    box.Insert(
+        std::make_unique<StaticText>(Rect(3, 2, kBoxWidth - 3, 6), FormatMessage(text, arg)));
     box.Insert(std::make_unique<Button>(Rect(14, 6, 26, 8), "O~K~", cmOK, Button::kDefault));
     return app.ExecView(box);
 }

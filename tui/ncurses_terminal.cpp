@@ -23,7 +23,7 @@
 namespace tui {
 namespace {
 
-constexpr int kEscapeDelayMs = 30;     // how long an ESC waits for the rest of a sequence
+constexpr int kEscapeDelayMs = 30;  // how long an ESC waits for the rest of a sequence
 constexpr int kDoubleClickMs = 400;
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};

@@ -18,11 +18,11 @@ bool CheckTerminal(std::string_view program, std::FILE* err = stderr);
 // Thrown out of ReadEvent when SIGINT, SIGTERM or SIGHUP arrived; the terminal is already
 // restored. main catches it (after the application is gone) and ends, e.g. with 128 + signal.
 class SignalReceived : public std::runtime_error {
-public:
+  public:
     explicit SignalReceived(int signal_number);
     int signal_number() const { return signal_number_; }
 
-private:
+  private:
     int signal_number_;
 };
 
@@ -32,7 +32,7 @@ private:
 // handler, so the terminal is restored also on the way out of an error; Stop (and the
 // destructor) restore it and the previous handlers. One object per process.
 class NcursesTerminal : public Terminal {
-public:
+  public:
     NcursesTerminal();
     ~NcursesTerminal() override;
     NcursesTerminal(const NcursesTerminal&) = delete;
@@ -44,7 +44,7 @@ public:
     void Show(const ScreenBuffer& screen, Point cursor, bool cursor_visible) override;
     Event ReadEvent() override;
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -8,15 +8,15 @@ namespace tui {
 // Colour numbers: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey,
 // 8..15 their bright forms (8 dark grey, 14 yellow, 15 white).
 namespace palette {
-inline constexpr uint8_t kDesktop = 0x71;        // blue pattern on grey
-inline constexpr uint8_t kDesktopChar = 0xB1;    // the pattern's character
+inline constexpr uint8_t kDesktop = 0x71;      // blue pattern on grey
+inline constexpr uint8_t kDesktopChar = 0xB1;  // the pattern's character
 inline constexpr uint8_t kMenuBar = 0x70;
 inline constexpr uint8_t kStatusText = 0x70;
-inline constexpr uint8_t kStatusHot = 0x74;      // red on grey
-inline constexpr uint8_t kDialogBody = 0x70;     // black on grey
-inline constexpr uint8_t kFrameActive = 0x7F;    // white on grey: double frame and title
-inline constexpr uint8_t kFramePassive = 0x78;   // dark grey on grey
-inline constexpr uint8_t kCloseIcon = 0x7A;      // light green on grey
+inline constexpr uint8_t kStatusHot = 0x74;     // red on grey
+inline constexpr uint8_t kDialogBody = 0x70;    // black on grey
+inline constexpr uint8_t kFrameActive = 0x7F;   // white on grey: double frame and title
+inline constexpr uint8_t kFramePassive = 0x78;  // dark grey on grey
+inline constexpr uint8_t kCloseIcon = 0x7A;     // light green on grey
 inline constexpr uint8_t kStaticText = 0x70;
 inline constexpr uint8_t kLabel = 0x70;
 inline constexpr uint8_t kLabelHot = 0x7E;       // yellow on grey
@@ -31,10 +31,10 @@ inline constexpr uint8_t kInputLine = 0x30;      // black on cyan
 inline constexpr uint8_t kInputSelected = 0x1F;  // white on blue
 inline constexpr uint8_t kInputArrow = 0x3A;     // light green on cyan
 inline constexpr uint8_t kList = 0x30;
-inline constexpr uint8_t kListFocused = 0x2F;    // current item while the list has focus
-inline constexpr uint8_t kListCurrent = 0x3E;    // current item otherwise
+inline constexpr uint8_t kListFocused = 0x2F;  // current item while the list has focus
+inline constexpr uint8_t kListCurrent = 0x3E;  // current item otherwise
 inline constexpr uint8_t kInfoPane = 0x70;
-inline constexpr uint8_t kShadow = 0x08;         // dark grey on black: a window's shadow
+inline constexpr uint8_t kShadow = 0x08;  // dark grey on black: a window's shadow
 }  // namespace palette
 
 // One letter per colour for screen dumps in tests; '?' for a colour the table lacks.

@@ -18,7 +18,7 @@ struct Cell {
 
 // The whole screen as cells; views draw into it and a terminal shows it.
 class ScreenBuffer {
-public:
+  public:
     ScreenBuffer() = default;
     ScreenBuffer(int width, int height) { Resize(width, height); }
 
@@ -30,7 +30,7 @@ public:
     Cell& At(int x, int y) { return cells_[static_cast<size_t>(y * width_ + x)]; }
     const Cell& At(int x, int y) const { return cells_[static_cast<size_t>(y * width_ + x)]; }
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<Cell> cells_;
@@ -39,7 +39,7 @@ private:
 // A view's window onto the screen: coordinates relative to the view's top-left corner, and
 // everything outside the clip rectangle (the view, cut by its owners) silently dropped.
 class Canvas {
-public:
+  public:
     Canvas(ScreenBuffer& buffer, Point origin, Rect clip);
 
     // A canvas for a child at `bounds` (relative to this canvas), clipped to both.
@@ -55,7 +55,7 @@ public:
     // Changes the colour of the cells in r, keeping their characters (shadows).
     void SetAttr(const Rect& r, uint8_t attr);
 
-private:
+  private:
     ScreenBuffer* buffer_;
     Point origin_;  // screen position of the canvas's (0, 0)
     Rect clip_;     // in screen coordinates

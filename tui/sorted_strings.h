@@ -11,7 +11,7 @@ namespace tui {
 // (unsigned) over the common length; when that part is equal the shorter string comes first.
 // Case-sensitive. Starts with room for `capacity` strings and grows one entry at a time.
 class SortedStrings {
-public:
+  public:
     explicit SortedStrings(size_t capacity = 5);
 
     // <0, 0, >0: "ab" < "abc" < "b", "B" < "a".
@@ -26,7 +26,7 @@ public:
     size_t Capacity() const { return capacity_; }
     const std::string& At(size_t index) const { return items_.at(index); }
 
-private:
+  private:
     std::vector<std::string> items_;
     size_t capacity_;
 };

@@ -12,14 +12,14 @@ namespace tui {
 // beginning with the character 3 is centred, line by line (the 3 is not shown). Never takes
 // the focus; carries no data.
 class StaticText : public View {
-public:
+  public:
     StaticText(const Rect& bounds, std::string text);
 
     const std::string& text() const { return text_; }
     void SetText(std::string text) { text_ = std::move(text); }
     void Draw(Canvas& canvas) override;
 
-private:
+  private:
     std::string text_;
 };
 

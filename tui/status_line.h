@@ -26,7 +26,7 @@ struct StatusDef {
 // The bottom row. It sees every key and mouse event before the modal view in front does
 // (Application::GetEvent): a key or a click of one of its entries becomes the entry's command.
 class StatusLine : public View {
-public:
+  public:
     StatusLine(const Rect& bounds, std::vector<StatusDef> defs);
 
     void Draw(Canvas& canvas) override;
@@ -37,7 +37,7 @@ public:
     // True between a press on the line and its release (the release belongs to the line).
     bool tracking() const { return tracking_; }
 
-private:
+  private:
     // The help context of the modal view in front (0 when none).
     uint16_t Context();
     // The entry drawn at column x, or null.

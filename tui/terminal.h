@@ -9,7 +9,7 @@ namespace tui {
 // Where the application's screen is shown and its input comes from. Two kinds exist:
 // NcursesTerminal (a real terminal) and MemoryTerminal (tests).
 class Terminal {
-public:
+  public:
     virtual ~Terminal() = default;
 
     // Takes the display over (alternate screen, raw keys, mouse). Called by Application::Init.

@@ -8,6 +8,7 @@
 #include "tui/file_dialog.h"
 #include "tui/file_system.h"
 #include "tui/input_line.h"
+#include "tui/key_map.h"
 #include "tui/label.h"
 #include "tui/message_box.h"
 #include "tui/sorted_strings.h"

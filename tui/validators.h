@@ -18,7 +18,7 @@ enum class TransferMode { kDataSize, kGetData, kSetData };
 // An input line owns its validator (InputLine::SetValidator); the line then becomes the
 // validator's owner(), through which Error() can reach the application (ShowMessage).
 class Validator {
-public:
+  public:
     Validator() = default;
     virtual ~Validator();
     Validator(const Validator&) = delete;
@@ -46,12 +46,12 @@ public:
     // The input line that owns this validator; null before a line has taken it.
     InputLine* owner() const { return owner_; }
 
-protected:
+  protected:
     // Shows a modal message box over the owner's application and returns its result; returns
     // cmCancel without showing anything when the validator is not in an application.
     uint16_t ShowMessage(std::string_view text, MessageKind kind, std::string_view arg = {});
 
-private:
+  private:
     friend class InputLine;
     InputLine* owner_ = nullptr;
     uint16_t status_ = 0;
@@ -60,7 +60,7 @@ private:
 
 // A set of byte values (256 bits).
 class CharSet {
-public:
+  public:
     CharSet() = default;
     // Every byte of `members`: CharSet("0123456789:/.").
     explicit CharSet(std::string_view members) { Add(members); }
@@ -69,25 +69,25 @@ public:
     bool Contains(uint8_t c) const { return bits_.test(c); }
     size_t Count() const { return bits_.count(); }
 
-private:
+  private:
     std::bitset<256> bits_;
 };
 
 // Accepts a text only when every character is in its set (typing and validity check).
 class FilterValidator : public Validator {
-public:
+  public:
     explicit FilterValidator(const CharSet& chars) : chars_(chars) {}
     bool IsValidInput(std::string& text, bool suppress_fill) override;
     bool IsValid(const std::string& text) override;
     const CharSet& chars() const { return chars_; }
 
-private:
+  private:
     CharSet chars_;
 };
 
 // Valid when Lookup finds the text.
 class LookupValidator : public Validator {
-public:
+  public:
     bool IsValid(const std::string& text) override;
     // Default: found.
     virtual bool Lookup(const std::string& text);

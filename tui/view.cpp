@@ -11,9 +11,7 @@ View::~View() = default;
 
 void View::SetBounds(const Rect& bounds) { bounds_ = bounds; }
 
-void View::MoveTo(Point top_left) {
-    SetBounds(Rect(top_left, top_left + bounds_.Size()));
-}
+void View::MoveTo(Point top_left) { SetBounds(Rect(top_left, top_left + bounds_.Size())); }
 
 Point View::MakeGlobal(Point local) const {
     Point p = local;

@@ -17,15 +17,15 @@ class Group;
 // terminal: they draw into a Canvas, and the application shows the whole screen before it
 // waits for input.
 class View {
-public:
+  public:
     // State flags (state()).
     static constexpr uint16_t kVisible = 0x0001;
     static constexpr uint16_t kCursorVisible = 0x0002;
     static constexpr uint16_t kSelected = 0x0004;  // the current view of its owner
     static constexpr uint16_t kFocused = 0x0008;   // selected, and the owner is focused
     static constexpr uint16_t kDisabled = 0x0010;
-    static constexpr uint16_t kModal = 0x0020;     // being run by Application::ExecView
-    static constexpr uint16_t kActive = 0x0040;    // a window in front
+    static constexpr uint16_t kModal = 0x0020;   // being run by Application::ExecView
+    static constexpr uint16_t kActive = 0x0040;  // a window in front
     // Option flags (options()).
     static constexpr uint16_t kSelectable = 0x0001;   // can take the focus
     static constexpr uint16_t kPreProcess = 0x0002;   // sees key/command events before focus
@@ -99,12 +99,12 @@ public:
 
     uint16_t help_context = 0;
 
-protected:
+  protected:
     // The shape of a window's shadow: two columns at the right, one row below.
     static constexpr int kShadowWidth = 2;
     static constexpr int kShadowHeight = 1;
 
-private:
+  private:
     friend class Group;
     friend class Application;
     Group* owner_ = nullptr;

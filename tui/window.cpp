@@ -25,7 +25,7 @@ void Window::DrawBackground(Canvas& canvas) {
 }
 
 void Window::DrawFrame(Canvas& canvas) {
-    const bool active = Focused() || GetState(kModal);
+    const bool active = Focused();
     const FrameChars& f = active ? kDouble : kSingle;
     const uint8_t attr = active ? palette::kFrameActive : palette::kFramePassive;
     const int w = Size().x;

@@ -9,7 +9,7 @@ namespace tui {
 // A framed group with a title and a close box "[■]" at the top left. A click on the close
 // box closes a modal window with cmCancel. Tab and Shift+Tab move the focus.
 class Window : public Group {
-public:
+  public:
     Window(const Rect& bounds, std::string title);
 
     const std::string& title() const { return title_; }
@@ -17,7 +17,7 @@ public:
 
     void HandleEvent(Event& event) override;
 
-protected:
+  protected:
     void DrawBackground(Canvas& canvas) override;
     // The frame: double lines, the title centred on the top row, the close box.
     virtual void DrawFrame(Canvas& canvas);
@@ -25,7 +25,7 @@ protected:
     static constexpr int kCloseBoxLeft = 2;
     static constexpr int kCloseBoxRight = 5;
 
-private:
+  private:
     std::string title_;
     bool close_pressed_ = false;
 };

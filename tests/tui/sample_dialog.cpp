@@ -1,0 +1,134 @@
+// A small program of the framework for trying it in a real terminal: a dialog of input lines,
+// labels, a static text and buttons. With an argument, the result and the record are written to
+// that file when the dialog closes (the tmux test reads it).
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "tui/ncurses_terminal.h"
+#include "tui/tui.h"
+
+namespace {
+
+constexpr uint16_t cmInfo = 1000;
+constexpr uint16_t cmPick = 1001;
+
+// Capitals only, like a field of area tags.
+class UpperValidator : public tui::Validator {
+  public:
+    bool IsValidInput(std::string& text, bool /*suppress_fill*/) override {
+        for (char& c : text) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
+        return true;
+    }
+    bool IsValid(const std::string& text) override { return !text.empty(); }
+    void Error() override {
+        ShowMessage(
+            "\x03"
+            "The AREA must be filled in",
+            tui::MessageKind::kError);
+    }
+};
+
+struct Record {
+    unsigned char name[31];
+    unsigned char address[26];
+    unsigned char area[21];
+};
+
+class SampleDialog : public tui::Dialog {
+  public:
+    explicit SampleDialog(tui::FileSystem& fs)
+        : tui::Dialog(tui::Rect(8, 2, 70, 17), "Sample"), fs_(fs) {
+        using tui::Rect;
+        name_ = Insert(std::make_unique<tui::InputLine>(Rect(14, 2, 46, 3), 30));
+        Insert(std::make_unique<tui::Label>(Rect(7, 2, 13, 3), "~N~ame", name_));
+        auto* address = Insert(std::make_unique<tui::InputLine>(
+            Rect(14, 4, 34, 5), 25,
+            std::make_unique<tui::FilterValidator>(tui::CharSet("0123456789:/."))));
+        Insert(std::make_unique<tui::Label>(Rect(4, 4, 13, 5), "~A~ddress", address));
+        auto* area = Insert(std::make_unique<tui::InputLine>(Rect(14, 6, 26, 7), 20,
+                                                             std::make_unique<UpperValidator>()));
+        Insert(std::make_unique<tui::Label>(Rect(7, 6, 13, 7), "A~r~ea", area));
+        Insert(std::make_unique<tui::Button>(Rect(3, 10, 13, 12), "O~K~", tui::cmOK));
+        Insert(std::make_unique<tui::Button>(Rect(15, 10, 27, 12), "~I~nfo", cmInfo));
+        Insert(std::make_unique<tui::Button>(Rect(29, 10, 41, 12), "~P~ick..", cmPick));
+        Insert(std::make_unique<tui::Button>(Rect(43, 10, 55, 12), "Cancel", tui::cmCancel));
+        Insert(std::make_unique<tui::StaticText>(Rect(36, 4, 60, 8),
+                                                 "\x03"
+                                                 "Digits, colons, slashes and dots only"));
+        SelectNext(false);
+    }
+
+    void HandleEvent(tui::Event& event) override {
+        tui::Dialog::HandleEvent(event);
+        if (event.what != tui::EventType::kCommand) return;
+        if (event.command == cmInfo) {
+            tui::MessageBox(*App(),
+                            "\x03"
+                            "Hello, %s !",
+                            tui::MessageKind::kInformation, name_->Text());
+            ClearEvent(event);
+        } else if (event.command == cmPick) {
+            tui::FileDialog picker(fs_, "*.*", "Pick a File", "~N~ame", tui::FileDialog::kOkButton,
+                                   100);
+            unsigned char chosen[80] = {3, '*', '.', '*'};
+            if (App()->ExecView(picker, chosen) != tui::cmCancel) {
+                name_->SetText(std::string(reinterpret_cast<char*>(chosen + 1), chosen[0]));
+                name_->SelectAll(true, true);
+            }
+            ClearEvent(event);
+        }
+    }
+
+  private:
+    tui::FileSystem& fs_;
+    tui::InputLine* name_;
+};
+
+class SampleApp : public tui::Application {
+  public:
+    explicit SampleApp(tui::Terminal& terminal) : tui::Application(terminal) { Init(); }
+
+    std::unique_ptr<tui::StatusLine> InitStatusLine(const tui::Rect& bounds) override {
+        return std::make_unique<tui::StatusLine>(
+            bounds, std::vector<tui::StatusDef>{
+                        {0, 0xFFFF, {{"~Esc~ Cancel", tui::kKeyEsc, tui::cmCancel}}}});
+    }
+};
+
+std::string Field(const unsigned char* s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!tui::CheckTerminal("tui_sample_dialog")) return 1;
+    Record record{};
+    uint16_t result = tui::cmCancel;
+    try {
+        tui::NcursesTerminal terminal;
+        SampleApp app(terminal);
+        tui::HostFileSystem fs;
+        SampleDialog dialog(fs);
+        result = app.ExecView(dialog, &record);
+    } catch (const tui::SignalReceived& s) {
+        return 128 + s.signal_number();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tui_sample_dialog: %s\n", e.what());
+        return 2;
+    }
+    std::string report = "result=" + std::to_string(result) + " name=" + Field(record.name) +
+                         " address=" + Field(record.address) + " area=" + Field(record.area) + "\n";
+    if (argc > 1) {
+        if (std::FILE* f = std::fopen(argv[1], "w")) {
+            std::fputs(report.c_str(), f);
+            std::fclose(f);
+        }
+    }
+    std::fputs(report.c_str(), stdout);
+    return 0;
+}
