@@ -109,8 +109,12 @@ Box ReadBox(const std::string& dump) {
 }
 
 std::vector<std::string> VindryTest::Listing(const std::string& relative) const {
+    return HostListing(tmp_ / relative);
+}
+
+std::vector<std::string> HostListing(const std::string& host_dir) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(tmp_ / relative)) {
+    for (const auto& entry : std::filesystem::directory_iterator(host_dir)) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());

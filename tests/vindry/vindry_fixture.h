@@ -91,6 +91,9 @@ class VindryTest : public ::testing::Test {
 tui::View* Control(vindry::HatchDialog& dialog, int number);
 tui::InputLine* Line(vindry::HatchDialog& dialog, int number);
 
+// A host directory's entries (names, sorted).
+std::vector<std::string> HostListing(const std::string& host_dir);
+
 // Reads the text from a golden file under tests/vindry/golden/ ("" when missing).
 std::string Golden(const std::string& name);
 

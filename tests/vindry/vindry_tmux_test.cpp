@@ -1,0 +1,229 @@
+// The real vindry in a real terminal (tmux), as a user runs it: the screen at 80x24 and 80x25
+// and across a resize, a whole session of hatching and saving a Gostrel file that gostrel then
+// hatches with, and a run-time error that finds the terminal restored.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dos/host.h"
+#include "dos/path.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tmux_session.h"
+#include "tests/vindry/vindry_fixture.h"
+#include "trailer/trailer.h"
+#include "vindry/settings_record.h"
+
+namespace vindry_test {
+namespace {
+
+using testing_support::TmuxSession;
+
+constexpr char kFrozenTime[] = "1994-03-15 14:30:42";
+
+std::vector<std::string> Rows(const std::string& text) {
+    std::vector<std::string> rows;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string row = text.substr(start, end - start);
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        rows.push_back(row);
+        start = end + 1;
+    }
+    return rows;
+}
+
+// The golden screen of a fresh start, at `height` rows: the 80x25 screen, or at 80x24 the same
+// without the desktop's last row.
+std::vector<std::string> FreshScreen(int height) {
+    std::vector<std::string> rows = Rows(Golden("screen_empty.txt"));
+    if (height == 24 && rows.size() == 25) rows.erase(rows.begin() + 23);
+    return rows;
+}
+
+// A working directory with copies of the built programs (vindry writes its own trailer),
+// NET\ and TIC\, and the file to hatch.
+class VindryInTmux : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+        if (testing_support::BinDir().empty()) GTEST_SKIP() << "HATCH_BIN_DIR is not set";
+        for (const char* program : {"vindry", "gostrel"}) {
+            std::filesystem::copy_file(testing_support::BinDir() + "/" + program, tmp_ / program);
+            chmod((tmp_ / program).c_str(), 0755);
+        }
+        tmp_.MakeDir("NET");
+        tmp_.MakeDir("TIC");
+        tmp_.WriteFile("FILE.ZIP", "The file that is hatched.\r\n");
+        original_exe_ = tmp_.ReadFile("vindry");
+    }
+
+    // Starts the copy of vindry in the working directory under the frozen clock.
+    std::unique_ptr<TmuxSession> StartVindry(int width, int height, bool blank_line_first = false) {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string options =
+            (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +
+            "verify_asan_link_order=0";
+        std::vector<std::string> argv = {
+            "env", "ASAN_OPTIONS=" + options, "faketime", "-f", kFrozenTime, tmp_ / "vindry"};
+        if (blank_line_first) argv.insert(argv.begin(), {"sh", "-c", "echo; exec \"$@\"", "sh"});
+        auto session = std::make_unique<TmuxSession>(argv, width, height);
+        EXPECT_TRUE(session->WaitFor("Esc Cancel")) << session->Capture();
+        return session;
+    }
+
+    std::string DosDir() const { return dos::DosDirFromHost(tmp_.path()); }
+
+    testing_support::TempDir tmp_;
+    testing_support::ScopedCwd cwd_{tmp_.path()};
+    std::string original_exe_;
+};
+
+TEST_F(VindryInTmux, ScreenAt80x24And80x25AcrossResizes) {
+    auto tmux = StartVindry(80, 24);
+    ASSERT_TRUE(tmux->WaitUntil([](const std::string& screen) {
+        return Rows(screen) == FreshScreen(24);
+    })) << tmux->Capture();
+    tmux->Resize(80, 25);
+    EXPECT_TRUE(tmux->WaitUntil([](const std::string& screen) {
+        return Rows(screen) == FreshScreen(25);
+    })) << tmux->Capture();
+    tmux->Resize(80, 24);
+    EXPECT_TRUE(tmux->WaitUntil([](const std::string& screen) {
+        return Rows(screen) == FreshScreen(24);
+    })) << tmux->Capture();
+    // Typing still reaches the focused line after the resizes.
+    tmux->SendText("net");
+    EXPECT_TRUE(tmux->WaitFor("Path to Netmail  NET ")) << tmux->Capture();
+
+    tmux->SendKeys({"Escape"});
+    EXPECT_EQ(tmux->WaitForExit(), 0);
+    EXPECT_EQ(tmux->Capture().find("Esc Cancel"), std::string::npos) << "the screen is restored";
+    EXPECT_EQ(tmp_.ReadFile("vindry"), original_exe_);
+    EXPECT_EQ(HostListing(tmp_.path()),
+              (std::vector<std::string>{"FILE.ZIP", "NET", "TIC", "gostrel", "vindry"}));
+}
+
+TEST_F(VindryInTmux, HatchRefuseSaveQuitGostrelAndStartAgain) {
+    const std::string file = DosDir() + "\\FILE.ZIP";
+    {
+        auto tmux = StartVindry(80, 25);
+        // Every field, as typed: small letters become capitals where the field wants them.
+        const std::vector<std::string> typed = {
+            "net",      "Jan Smit", "2:280/100.5",        "Uplink", "2:280/1",
+            "newfiles", file,       "A new file to test", "SECRET", "tic"};
+        for (const std::string& text : typed) {
+            tmux->SendText(text);
+            tmux->SendKeys({"Tab"});
+        }
+        ASSERT_TRUE(tmux->WaitFor("Path to Tic file  TIC ")) << tmux->Capture();
+        // The focus is on Hatch.
+        tmux->SendKeys({"Enter"});
+        ASSERT_TRUE(tmux->WaitFor("File is hatched !")) << tmux->Capture();
+        EXPECT_NE(tmux->Capture().find("═ Information ═"), std::string::npos);
+        tmux->SendKeys({"Enter"});
+        ASSERT_TRUE(tmux->WaitUntil([](const std::string& screen) {
+            return screen.find("File is hatched !") == std::string::npos;
+        }));
+        EXPECT_NE(tmux->Capture().find("Path to Netmail  NET\\ "), std::string::npos)
+            << tmux->Capture();
+
+        // Again: refused.
+        tmux->SendKeys({"M-h"});
+        ASSERT_TRUE(tmux->WaitFor("is already hatched")) << tmux->Capture();
+        EXPECT_NE(tmux->Capture().find("═ Error ═"), std::string::npos);
+        tmux->SendKeys({"Enter"});
+
+        // The fields as a Gostrel file.
+        tmux->SendKeys({"M-g"});
+        ASSERT_TRUE(tmux->WaitFor("Specify Gostrel name")) << tmux->Capture();
+        EXPECT_NE(tmux->Capture().find("*.KX"), std::string::npos);
+        tmux->SendText("hatch.txt");
+        tmux->SendKeys({"Enter"});
+        ASSERT_TRUE(tmux->WaitFor("Succesfully created")) << tmux->Capture();
+        EXPECT_NE(tmux->Capture().find("HATCH.KX"), std::string::npos) << tmux->Capture();
+        tmux->SendKeys({"Enter"});
+        ASSERT_TRUE(tmux->WaitUntil([](const std::string& screen) {
+            return screen.find("Succesfully created") == std::string::npos;
+        }));
+
+        tmux->SendKeys({"Escape"});
+        EXPECT_EQ(tmux->WaitForExit(), 0);
+    }
+
+    EXPECT_EQ(HostListing(tmp_ / "NET"), std::vector<std::string>{"1.MSG"});
+    EXPECT_EQ(HostListing(tmp_ / "TIC"), std::vector<std::string>{"KX6F73D5.TIC"});
+    const std::string exe = tmp_.ReadFile("vindry");
+    ASSERT_EQ(exe.size(), original_exe_.size() + 712);
+    EXPECT_EQ(exe.substr(0, original_exe_.size()), original_exe_);
+    const std::string kx = tmp_.ReadFile("HATCH.KX");
+    ASSERT_EQ(kx.size(), 538u);
+    // The Gostrel file holds exactly the fields that the hatch stored.
+    EXPECT_EQ(kx, exe.substr(original_exe_.size() + 11, 538));
+
+    // gostrel with that file writes the same message and TIC file as vindry did.
+    const std::string vindry_message = tmp_.ReadFile("NET/1.MSG");
+    const std::string vindry_tic = tmp_.ReadFile("TIC/KX6F73D5.TIC");
+    std::filesystem::remove(tmp_ / "NET/1.MSG");
+    std::filesystem::remove(tmp_ / "TIC/KX6F73D5.TIC");
+    testing_support::ProgramRun run;
+    run.program = tmp_ / "gostrel";
+    run.args = {"HATCH", "FILE.ZIP"};
+    run.fake_time = kFrozenTime;
+    const testing_support::ProgramResult result = testing_support::RunProgram(run);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.out, "\r\nSuccesfully hatched " + file + "\r\n");
+    EXPECT_EQ(tmp_.ReadFile("NET/1.MSG"), vindry_message);
+    EXPECT_EQ(tmp_.ReadFile("TIC/KX6F73D5.TIC"), vindry_tic);
+
+    // The next start shows the stored fields.
+    auto tmux = StartVindry(80, 24);
+    for (const std::string& shown :
+         {std::string("Path to Netmail  NET\\ "), std::string("From  Jan Smit "),
+          std::string("Address  2:280/100.5 "), std::string("To  Uplink "),
+          std::string("Address  2:280/1 "), std::string("File Area  NEWFILES "),
+          // The file's line is too narrow for the whole path: it shows the end of it.
+          file.substr(file.size() - 20) + "   Press SPACE",
+          std::string("Description  A new file to test "), std::string("Password  SECRET "),
+          std::string("Path to Tic file  TIC\\ ")}) {
+        EXPECT_TRUE(tmux->WaitFor(shown, 2000)) << shown << "\n" << tmux->Capture();
+    }
+    tmux->SendKeys({"Escape"});
+    EXPECT_EQ(tmux->WaitForExit(), 0);
+    EXPECT_EQ(tmp_.ReadFile("vindry"), exe);
+}
+
+TEST_F(VindryInTmux, RunTimeErrorIsPrintedOnTheRestoredScreen) {
+    // Stored settings whose TIC directory is an ordinary file: it passes the directory check,
+    // the message is written, and the TIC file cannot be.
+    Fields fields = ValidFields();
+    fields.tic_path = "FILE.ZIP\\";
+    vindry::SettingsRecord settings{};
+    settings.HatchData = fields.Record();
+    dos::PosixHost host;
+    trailer::ExecutableTrailer exe(host, tmp_ / "vindry");
+    ASSERT_TRUE(exe.AppendTrailer(&settings, vindry::kSettingsSize));
+    const std::string before = tmp_.ReadFile("vindry");
+
+    // A blank line first: when the program has ended, tmux scrolls the pane up one row to
+    // show that it is dead, and the first row of the restored screen would be out of sight.
+    auto tmux = StartVindry(80, 25, /*blank_line_first=*/true);
+    ASSERT_TRUE(tmux->WaitFor("Path to Tic file  FILE.ZIP\\ ")) << tmux->Capture();
+    tmux->SendKeys({"M-h"});
+    EXPECT_EQ(tmux->WaitForExit(), 3);
+    const std::string screen = tmux->Capture();
+    EXPECT_NE(screen.find("Runtime error 003 at WriteTicFile."), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Vindry 1.0"), std::string::npos) << screen;
+    // The message stays; the settings were not stored.
+    EXPECT_EQ(HostListing(tmp_ / "NET"), std::vector<std::string>{"1.MSG"});
+    EXPECT_EQ(tmp_.ReadFile("vindry"), before);
+}
+
+}  // namespace
+}  // namespace vindry_test
