@@ -313,6 +313,35 @@ TEST_F(HatchActionTest, TicFailureLeavesTheMessageAndTheTrailerUnchanged) {
     EXPECT_EQ(ExeBytes(), exe_before);
 }
 
+// An executable that may not be replaced ends the hatch after its files are written; the
+// settings stay as they were, and a later save still appends.
+TEST_F(HatchActionTest, ExecutableThatCannotBeWrittenEndsTheHatch) {
+    testing_support::FaultyHost faulty(host_);
+    faulty.Inject({.call = testing_support::HostCall::kRename, .error = EACCES, .occurrence = 0});
+    trailer::ExecutableTrailer trailer(faulty, exe_path_);
+    {
+        VindryApp app(term_, dos_, trailer);
+        auto dialog = vindry::NewHatchDialog(app);
+        const core::HatchRecord fields = ValidFields().Record();
+        dialog->SetData(&fields);
+        term_.Push(tui::Event::Command(vindry::cmHatch));
+        try {
+            app.ExecView(*dialog);
+            ADD_FAILURE() << "no run-time error";
+        } catch (const dos::RunTimeError& error) {
+            EXPECT_EQ(error.Line(), "Runtime error 005 at AppendTrailer.");
+        }
+        EXPECT_FALSE(app.TrailerFound());
+        EXPECT_EQ(app.HatchedFiles().Count(), 1u);
+    }
+    EXPECT_FALSE(term_.started());
+    EXPECT_EQ(Listing("NET"), std::vector<std::string>{"1.MSG"});
+    EXPECT_EQ(Listing("TIC"), std::vector<std::string>{"KX6F73D5.TIC"});
+    EXPECT_EQ(ExeBytes(), OriginalExe());
+    // No temporary copy is left beside the executable.
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"FILE.ZIP", "NET", "TIC", "VINDRY.EXE"}));
+}
+
 class GostrelFileTest : public VindryTest {
   protected:
     // Presses "~G~ostrel..", records whether the file field was lenient while the file dialog

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -223,6 +224,20 @@ TEST_F(VindryInTmux, RunTimeErrorIsPrintedOnTheRestoredScreen) {
     // The message stays; the settings were not stored.
     EXPECT_EQ(HostListing(tmp_ / "NET"), std::vector<std::string>{"1.MSG"});
     EXPECT_EQ(tmp_.ReadFile("vindry"), before);
+}
+
+// A terminating signal while vindry waits for a key: the terminal is restored and the
+// program ends with 128 + the signal's number, writing nothing.
+TEST_F(VindryInTmux, TerminationSignalRestoresTheTerminal) {
+    // Without faketime, whose process would stand between the pane and vindry.
+    TmuxSession tmux({tmp_ / "vindry"}, 80, 25);
+    ASSERT_TRUE(tmux.WaitFor("Esc Cancel")) << tmux.Capture();
+    const int pid = tmux.Pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(tmux.WaitForExit(), 128 + SIGTERM);
+    EXPECT_EQ(tmux.Capture().find("Esc Cancel"), std::string::npos) << tmux.Capture();
+    EXPECT_EQ(tmp_.ReadFile("vindry"), original_exe_);
 }
 
 }  // namespace
