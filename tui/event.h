@@ -18,6 +18,7 @@ inline constexpr uint16_t cmDefault = 14;
 inline constexpr uint16_t cmFileOpen = 800;     // the file dialog's "~O~pen" button
 inline constexpr uint16_t cmFileReplace = 801;  // "~R~eplace"
 inline constexpr uint16_t cmFileClear = 802;    // "~C~lear"
+inline constexpr uint16_t cmHistory = 803;      // open the history list of a name line
 // Broadcasts.
 inline constexpr uint16_t cmReceivedFocus = 50;     // info: the view that took the focus
 inline constexpr uint16_t cmReleasedFocus = 51;     // info: the view that lost it

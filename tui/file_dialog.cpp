@@ -10,6 +10,7 @@
 #include "tui/label.h"
 #include "tui/list_viewer.h"
 #include "tui/message_box.h"
+#include "tui/palette.h"
 #include "tui/static_text.h"
 
 namespace tui {
@@ -30,6 +31,44 @@ std::string Lowered(const std::string& s) {
     return out;
 }
 
+// The arrow beside the name line that opens its history.
+class HistoryIcon : public View {
+  public:
+    explicit HistoryIcon(const Rect& bounds) : View(bounds) {}
+    void Draw(Canvas& canvas) override {
+        canvas.Put(0, 0, 0xDE, palette::kHistorySides);  // right half block
+        canvas.Put(1, 0, 0x19, palette::kButton);        // down arrow
+        canvas.Put(2, 0, 0xDD, palette::kHistorySides);  // left half block
+    }
+    void HandleEvent(Event& event) override {
+        if (event.what == EventType::kMouseDown) {
+            PutEvent(Event::Command(cmHistory, this));
+            ClearEvent(event);
+        }
+    }
+};
+
+// The modal list of earlier names: Enter or a double click takes one, Esc none.
+class HistoryList : public Dialog {
+  public:
+    HistoryList(const Rect& bounds, const std::vector<std::string>& items) : Dialog(bounds, "") {
+        list_ = Insert(
+            std::make_unique<ListViewer>(Rect(1, 1, bounds.Width() - 1, bounds.Height() - 1)));
+        list_->SetItems(items);
+    }
+    size_t Chosen() const { return list_->Current(); }
+    void HandleEvent(Event& event) override {
+        Dialog::HandleEvent(event);
+        if (event.what == EventType::kBroadcast && event.command == cmListItemSelected) {
+            EndModal(cmOK);
+            ClearEvent(event);
+        }
+    }
+
+  private:
+    ListViewer* list_;
+};
+
 std::string Trimmed(const std::string& s) {
     const size_t first = s.find_first_not_of(' ');
     if (first == std::string::npos) return {};
@@ -48,7 +87,8 @@ FileDialog::FileDialog(FileSystem& fs, std::string wildcard, std::string title,
     SetOptions(kCentered, true);
     directory_ = WithSeparator(fs_.CurrentDir());
 
-    name_line_ = Insert(std::make_unique<InputLine>(Rect(3, 3, kListRight, 4), kMaxPath));
+    name_line_ = Insert(std::make_unique<InputLine>(Rect(3, 3, kListRight - 3, 4), kMaxPath));
+    Insert(std::make_unique<HistoryIcon>(Rect(kListRight - 3, 3, kListRight, 4)));
     Insert(std::make_unique<Label>(Rect(2, 2, 4 + HotTextLength(input_label), 3), input_label,
                                    name_line_));
     file_list_ = Insert(std::make_unique<ListViewer>(Rect(3, 6, kListRight, 15)));
@@ -150,8 +190,28 @@ bool FileDialog::Accept(const std::string& text) {
     return true;
 }
 
+void FileDialog::OpenHistory() {
+    Application* app = App();
+    if (app == nullptr || app->desktop() == nullptr) return;
+    const std::vector<std::string> items = app->history().Items(history_id_);
+    if (items.empty()) return;
+    // Just below the name line, as wide as it and the arrow.
+    const Point at = name_line_->MakeGlobal({0, 1}) - app->desktop()->MakeGlobal({0, 0});
+    const int rows = std::min(static_cast<int>(items.size()), 6) + 2;
+    HistoryList popup(Rect(at.x - 1, at.y, at.x + name_line_->Size().x + 4, at.y + rows), items);
+    if (app->ExecView(popup) == cmOK) {
+        name_line_->SetText(items[popup.Chosen()]);
+        name_line_->SelectAll(true);
+    }
+}
+
 void FileDialog::HandleEvent(Event& event) {
     Dialog::HandleEvent(event);
+    if ((event.IsKey(kKeyDown) && Current() == name_line_) || event.IsCommand(cmHistory)) {
+        ClearEvent(event);
+        OpenHistory();
+        return;
+    }
     if (event.what == EventType::kBroadcast && event.info == file_list_ &&
         (event.command == cmListItemFocused || event.command == cmListItemSelected)) {
         const size_t i = file_list_->Current();

@@ -18,6 +18,9 @@ class StaticText;
 // with the directory and wildcard, and buttons. Cancel is always there; the option flags add
 // the others.
 //
+// Down in the name line, or a click on the arrow beside it, opens the list of names chosen
+// before under the history list number (Application::history()).
+//
 // Typing a name and OK (or Enter): a name with wildcards becomes the new wildcard; a directory
 // is entered; anything else is the chosen file and ends the dialog. Enter or a double click
 // in the list enters a directory or chooses a file; moving in the list copies the item's name
@@ -54,6 +57,7 @@ class FileDialog : public Dialog {
     bool Accept(const std::string& text);
     void ReadDirectory();
     std::string WithSeparator(std::string dir) const;
+    void OpenHistory();
     void ShowError(const char* text);
     FileSystem& fs_;
     std::string directory_;

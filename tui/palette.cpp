@@ -38,6 +38,8 @@ char ColourLetter(uint8_t attr) {
             return 'e';
         case palette::kShadow:
             return 'S';
+        case palette::kHistorySides:
+            return 'G';
         default:
             return '?';
     }

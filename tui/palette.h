@@ -34,14 +34,15 @@ inline constexpr uint8_t kList = 0x30;
 inline constexpr uint8_t kListFocused = 0x2F;  // current item while the list has focus
 inline constexpr uint8_t kListCurrent = 0x3E;  // current item otherwise
 inline constexpr uint8_t kInfoPane = 0x70;
-inline constexpr uint8_t kShadow = 0x08;  // dark grey on black: a window's shadow
+inline constexpr uint8_t kShadow = 0x08;        // dark grey on black: a window's shadow
+inline constexpr uint8_t kHistorySides = 0x72;  // green on grey: the history icon's sides
 }  // namespace palette
 
 // One letter per colour for screen dumps in tests; '?' for a colour the table lacks.
 //   D desktop, g grey text, W white on grey, Y yellow on grey, x close icon, R red on grey,
 //   p passive frame, b button, B focused button, d default button, h button hot key,
 //   n disabled button, i input line or list, s selected text, a input arrow,
-//   e current list item without focus, S shadow.
+//   e current list item without focus, S shadow, G history icon sides.
 char ColourLetter(uint8_t attr);
 
 }  // namespace tui

@@ -108,6 +108,19 @@ void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
 
 void TmuxSession::SendText(const std::string& text) { Tmux({"send-keys", "-t", "0", "-l", text}); }
 
+void TmuxSession::Click(int x, int y) {
+    const std::string at = std::to_string(x + 1) + ";" + std::to_string(y + 1);
+    for (const std::string& report : {"\x1b[<0;" + at + "M", "\x1b[<0;" + at + "m"}) {
+        std::vector<std::string> args = {"send-keys", "-t", "0", "-H"};
+        for (unsigned char c : report) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02x", c);
+            args.emplace_back(hex);
+        }
+        Tmux(args);
+    }
+}
+
 void TmuxSession::Resize(int width, int height) {
     Tmux({"resize-window", "-t", "0", "-x", std::to_string(width), "-y", std::to_string(height)});
 }

@@ -23,6 +23,9 @@ class TmuxSession {
     void SendKeys(const std::vector<std::string>& keys);
     // Text typed literally.
     void SendText(const std::string& text);
+    // A left click at cell (x, y), 0-based, as an xterm terminal reports it (SGR mouse bytes)
+    // to a program that asked for mouse reports.
+    void Click(int x, int y);
     void Resize(int width, int height);
 
     // The pane's text now, one line per row (with -e colour escapes when `colours`).

@@ -55,6 +55,18 @@ TEST_F(FileDialogTest, TypedNameIsChosenAsFullPath) {
     EXPECT_EQ(screen_.app.history().Items(100), (std::vector<std::string>{"a.txt"}));
 }
 
+TEST_F(FileDialogTest, DownInTheNameLineRecallsEarlierNames) {
+    term().Type("b.KX").Key(tui::kKeyEnter);
+    Run("*.*");
+    term().Type("a.txt").Key(tui::kKeyEnter);
+    Run("*.*");
+    // Newest first: Down opens the list on "a.txt", Down again moves to "b.KX", Enter takes
+    // it into the name line, Enter again chooses it.
+    term().Key(tui::kKeyDown).Key(tui::kKeyDown).Key(tui::kKeyEnter).Key(tui::kKeyEnter);
+    EXPECT_EQ(Run("*.*"), dir_.path() + "/b.KX");
+    EXPECT_EQ(screen_.app.history().Items(100), (std::vector<std::string>{"b.KX", "a.txt"}));
+}
+
 TEST_F(FileDialogTest, NewNameInAnExistingDirectoryIsAccepted) {
     term().Type("new.KX").Key(tui::kKeyEnter);
     EXPECT_EQ(Run("*.KX"), dir_.path() + "/new.KX");

@@ -58,12 +58,13 @@ TEST(SampleTerminal, DialogInTmux) {
     EXPECT_NE(screen.find("Digits, colons, slashes"), std::string::npos);
     EXPECT_NE(screen.find("▒▒▒▒"), std::string::npos) << "the desktop pattern";
 
-    // Name (focused first), Tab to the address: a letter is refused; Alt+R to the area, where
+    // Name (focused first), Tab to the address: a letter is refused; a click on the "Area"
+    // label (dialog at 8,3 on the screen, label at 7,6 in it) focuses the area line, where
     // small letters become capitals.
     tmux.SendText("Joe");
     tmux.SendKeys({"Tab"});
     tmux.SendText("2:280/1x");
-    tmux.SendKeys({"M-r"});
+    tmux.Click(8 + 8, 3 + 6);
     tmux.SendText("abc");
     ASSERT_TRUE(tmux.WaitFor("ABC")) << tmux.Capture();
     EXPECT_NE(tmux.Capture().find("2:280/1 "), std::string::npos) << tmux.Capture();
