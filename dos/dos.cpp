@@ -10,6 +10,9 @@ std::string Dos::CurrentDir() const { return DosDirFromHost(host_.CurrentDir());
 std::string Dos::FExpand(std::string_view path) const { return ExpandPath(path, CurrentDir()); }
 
 bool Dos::Expand(std::string_view path, std::string& expanded) const {
+    // The host ends a name at its first zero byte, so such a name would reach another file
+    // than the one named (a TIC directory "KEEP.DAT" + zero would open KEEP.DAT): refused.
+    if (path.find('\0') != std::string_view::npos) return false;
     if (IsRootedPath(path)) {
         expanded = ExpandPathUncut(path, "C:\\");
         return true;

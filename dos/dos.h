@@ -33,8 +33,8 @@ class Dos {
     // The host path a DOS path names. Each component is matched exactly first, then without
     // regard to ASCII case (first match in byte order); a component that does not exist keeps
     // the spelling it was given (so new files get the names DOS would give them: "1.MSG").
-    // kPathNotFound when a directory on the way is missing or not a directory, or when the
-    // expanded name is longer than 79 characters.
+    // kPathNotFound when a directory on the way is missing or not a directory, when the
+    // expanded name is longer than 79 characters, or when it holds a zero byte.
     DosError TryHostPath(std::string_view dos_path, std::string& host_path) const;
 
     // Directory search. `pattern` may hold wildcards in its last component; `attr` is the
@@ -44,7 +44,8 @@ class Dos {
 
   private:
     // The uncut expansion of `path`; false when the name is relative and the host cannot say
-    // what its working directory is (it was removed, say), so nothing lands in the wrong place.
+    // what its working directory is (it was removed, say), so nothing lands in the wrong place,
+    // and false for a name holding a zero byte, which the host would read cut short.
     bool Expand(std::string_view path, std::string& expanded) const;
 
     Host& host_;
