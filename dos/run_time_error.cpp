@@ -13,6 +13,23 @@ std::string MakeLine(int number, const std::string& place) {
     return "Runtime error " + std::string(digits) + " at " + place + ".";
 }
 
+// The detail names files, and a name may hold any byte (a template's directory, say): control
+// bytes are shown as \xNN, so that none of them reaches the terminal.
+std::string Printable(const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            shown += escape;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 }  // namespace
 
 RunTimeError::RunTimeError(DosError code, std::string place, std::string detail)
@@ -35,7 +52,7 @@ int ReportRunTimeError(const RunTimeError& error, std::FILE* out, std::FILE* err
     std::fputs("\r\n", out);
     std::fflush(out);
     if (!error.detail().empty()) {
-        std::fputs(error.detail().c_str(), err);
+        std::fputs(Printable(error.detail()).c_str(), err);
         std::fputs("\n", err);
         std::fflush(err);
     }

@@ -37,8 +37,8 @@ class RunTimeError : public std::exception {
 // Throws RunTimeError{code, place, detail} unless `code` is kNone.
 void Check(DosError code, std::string_view place, std::string_view detail = {});
 
-// Prints the error's line with CR LF on `out` and its detail (if any) on `err`; returns the
-// exit status (the error number).
+// Prints the error's line with CR LF on `out` and its detail (if any, control bytes shown as
+// \xNN) on `err`; returns the exit status (the error number).
 int ReportRunTimeError(const RunTimeError& error, std::FILE* out, std::FILE* err);
 
 }  // namespace dos
