@@ -40,3 +40,15 @@ format:
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) demo
+
+# Installs gostrel, vindry and their manual pages under PREFIX (bin/, share/man/man1/) from the
+# build in $(BUILD); `make` first. Each program keeps its settings inside its own file, so the
+# install warns when the user who will run them may not write there. `make uninstall` removes them.
+PREFIX ?= $(HOME)/.local
+
+.PHONY: install uninstall
+install:
+	@scripts/install.sh install "$(BUILD)/bin" "$(PREFIX)"
+
+uninstall:
+	@scripts/install.sh uninstall "$(PREFIX)"
