@@ -166,6 +166,8 @@ std::string NextMessageNumber(const dos::Dos& dos, std::string_view directory) {
 std::string WriteMessage(const dos::Dos& dos, std::string_view directory,
                          const StoredMessage& message) {
     directory = directory.substr(0, kMaxPath);
+    // A zero byte ends the host's name before the number: then there is one name only.
+    const bool numbers_count = directory.find('\0') == std::string_view::npos;
     NumberSequence numbers(ScanMessageNumbers(dos, directory));
     for (uint32_t number = numbers.Next(); number != 0; number = numbers.Next()) {
         const std::string name = std::string(directory) + Decimal(number) + ".MSG";
@@ -182,6 +184,7 @@ std::string WriteMessage(const dos::Dos& dos, std::string_view directory,
         if (dos.FindFirst(name, dos::kAnyFile, rec) != dos::DosError::kNone) {
             dos::Check(error, kPlace, name);
         }
+        if (!numbers_count) break;
     }
     throw dos::RunTimeError(dos::DosError::kAccessDenied, std::string(kPlace),
                             std::string(directory) + ": no free message number");

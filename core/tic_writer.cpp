@@ -6,6 +6,7 @@
 #include "dos/dos.h"
 #include "dos/file.h"
 #include "dos/find.h"
+#include "dos/run_time_error.h"
 
 namespace core {
 
@@ -39,15 +40,33 @@ void AppendLine(std::string& text, std::string_view keyword, std::string_view va
     text += kLineEnd;
 }
 
+// Opens the TIC file for writing: created new, or, when it exists, only if it is empty (the
+// reservation MakeTicName made). A file with contents is never replaced: access denied.
+void OpenTicFile(dos::File& file, std::string_view tic_name) {
+    const dos::DosError create_error = file.TryOpen(tic_name, dos::OpenMode::kCreateNew);
+    if (create_error == dos::DosError::kNone) return;
+    if (file.TryOpen(tic_name, dos::OpenMode::kReadWrite) != dos::DosError::kNone) {
+        dos::Check(create_error, kPlace, std::string(tic_name) + ": cannot create");
+    }
+    uint64_t size = 0;
+    if (file.TrySize(size) != dos::DosError::kNone || size != 0) {
+        file.TryClose();
+        dos::Check(dos::DosError::kAccessDenied, kPlace,
+                   std::string(tic_name) + ": exists and is not an empty reservation");
+    }
+}
+
 }  // namespace
 
 TicName MakeTicName(const dos::Dos& dos, std::string_view directory) {
     directory = directory.substr(0, kMaxPath);
     const uint32_t clock_value = dos::PackDateTime(dos.Now());
 
-    // A directory so long that the digits are cut off leaves only one name to try.
-    const bool digits_fit = directory.size() + 2 + 6 <= kMaxPath;
-    const uint32_t tries = digits_fit ? kSixHexDigits + 1 : 1;
+    // Only one name to try when the digits never reach the file system: a directory so long
+    // that they are cut off, or one with a zero byte, where the host's name ends.
+    const bool digits_count =
+        directory.size() + 2 + 6 <= kMaxPath && directory.find('\0') == std::string_view::npos;
+    const uint32_t tries = digits_count ? kSixHexDigits + 1 : 1;
     std::string name;
     for (uint32_t i = 0; i < tries; ++i) {
         name = TicFileName(directory, clock_value + i);
@@ -86,7 +105,7 @@ std::string TicFileLineName(std::string_view file_name) {
 void WriteTicFile(const dos::Dos& dos, std::string_view tic_name, const HatchRecord& record) {
     tic_name = tic_name.substr(0, kMaxPath);
     dos::File file(dos);
-    file.Open(tic_name, dos::OpenMode::kCreate, kPlace);
+    OpenTicFile(file, tic_name);
 
     std::string text;
     AppendLine(text, "Area ", UpperCase(record.FileArea.view()));

@@ -29,8 +29,9 @@ TicName MakeTicName(const dos::Dos& dos, std::string_view directory);
 // raises.
 void ReleaseTicName(const dos::Dos& dos, const TicName& name);
 
-// Writes the nine lines of the TIC file for `record` under `tic_name` (created, or emptied
-// when it exists). Raises RunTimeError at "WriteTicFile" on a failed create, write or close.
+// Writes the nine lines of the TIC file for `record` under `tic_name`: a new file, or the
+// empty file MakeTicName reserved. A file with contents is never replaced (access denied).
+// Raises RunTimeError at "WriteTicFile" on a failed create, write or close.
 void WriteTicFile(const dos::Dos& dos, std::string_view tic_name, const HatchRecord& record);
 
 // "name.ext" of the TIC line "File ": the part after the last '\' or ':' split at its first

@@ -260,6 +260,14 @@ TEST_F(MessageNumberTest, NeverReplacesAnExistingFile) {
     EXPECT_EQ(temp_.ReadFile("NETMAIL/1.MSG"), "x");
 }
 
+TEST_F(MessageNumberTest, ZeroByteInTheDirectoryNeitherHangsNorReplaces) {
+    // A host name ends at a zero byte: every message name would be KEEP.DAT.
+    temp_.WriteFile("KEEP.DAT", "keep me");
+    StoredMessage message;
+    EXPECT_THROW(WriteMessage(dos_, std::string("KEEP.DAT\0", 9), message), dos::RunTimeError);
+    EXPECT_EQ(temp_.ReadFile("KEEP.DAT"), "keep me");
+}
+
 TEST_F(MessageNumberTest, AfterTheLastNumberTakesTheLowestFree) {
     for (const char* name : {"65535.MSG", "1.MSG", "2.MSG", "4.MSG"}) Touch(name);
     StoredMessage message;

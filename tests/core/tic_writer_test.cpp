@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "core/crc32.h"
@@ -211,6 +212,7 @@ TEST_F(WriteTicFileTest, WritesTheNineLinesByteForByte) {
         c.change(record);
         WriteTicFile(dos_, "TIC\\KX6F73D5.TIC", record);
         EXPECT_EQ(temp_.ReadFile("TIC/KX6F73D5.TIC"), c.expected);
+        std::filesystem::remove(temp_ / "TIC/KX6F73D5.TIC");
     }
 }
 
@@ -223,6 +225,29 @@ TEST_F(WriteTicFileTest, FillsTheReservedName) {
     WriteTicFile(dos_, name.path, Record());
     EXPECT_EQ(temp_.ReadFile("TIC/KX6F73D5.TIC"),
               Tic("NEWFILES", "NEWS.ZIP", "Weekly news", "CBF43926", "SECRET"));
+}
+
+TEST_F(WriteTicFileTest, NeverReplacesAFileWithContents) {
+    temp_.MakeDir("TIC");
+    temp_.WriteFile("TIC/KX6F73D5.TIC", "an earlier hatch");
+    try {
+        WriteTicFile(dos_, "TIC\\KX6F73D5.TIC", Record());
+        FAIL() << "no run-time error";
+    } catch (const dos::RunTimeError& error) {
+        EXPECT_EQ(error.number(), 5);
+        EXPECT_EQ(error.place(), "WriteTicFile");
+    }
+    EXPECT_EQ(temp_.ReadFile("TIC/KX6F73D5.TIC"), "an earlier hatch");
+}
+
+TEST_F(WriteTicFileTest, ZeroByteInTheDirectoryNeitherHangsNorReplaces) {
+    // A host name ends at a zero byte: every TIC name would be KEEP.DAT.
+    temp_.WriteFile("KEEP.DAT", "keep me");
+    const std::string directory("KEEP.DAT\0", 9);
+    const TicName name = MakeTicName(dos_, directory);
+    EXPECT_FALSE(name.reserved);
+    EXPECT_THROW(WriteTicFile(dos_, name.path, Record()), dos::RunTimeError);
+    EXPECT_EQ(temp_.ReadFile("KEEP.DAT"), "keep me");
 }
 
 TEST_F(WriteTicFileTest, CrcIsTakenAfterTheFirstFiveLines) {
@@ -271,6 +296,7 @@ TEST_F(WriteTicFileTest, FailuresAreRunTimeErrorsAtWriteTicFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::filesystem::remove(temp_ / "TIC/KX6F73D5.TIC");  // what an earlier row left
         testing_support::FaultyHost host;
         if (c.fault.path_contains == ".TIC") host.Inject(c.fault);
         const dos::Dos dos(host, clock_);
