@@ -26,6 +26,7 @@ test: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j$(JOBS) --timeout 600
+	scripts/fuzz.sh --smoke $(FUZZ_BUILD)
 
 demo: build
 	@scripts/demo.sh $(BUILD)/bin
@@ -34,6 +35,14 @@ bench: deps
 	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS)
 	@scripts/bench.sh $(BUILD)
+
+# Each libFuzzer target for FUZZ_SECONDS (default 60) over its corpus, with clang.
+fuzz: deps
+	FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) scripts/fuzz.sh $(FUZZ_BUILD)
+
+# The long robustness runs: hundreds of killed saves, repeated parallel hatches.
+stress: deps
+	scripts/stress.sh $(BUILD)
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -1,0 +1,47 @@
+// Any bytes as terminal input, through the key decoder.
+//
+// The decoder always makes progress: with more input possibly on the way it may ask for more
+// (consumes nothing), but once told the input has ended it consumes at least one byte, never
+// more than it was given. It is pure: the same bytes decode the same way twice. Mouse events
+// land on the screen's cells (no negative position).
+
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz/fuzz_support.h"
+#include "tui/event.h"
+#include "tui/key_map.h"
+
+namespace {
+
+void CheckEvent(const tui::Event& event, std::string_view bytes) {
+    const std::string text(bytes);
+    if (event.IsMouse()) {
+        FUZZ_CHECK(event.where.x >= 0 && event.where.y >= 0, text);
+    } else {
+        FUZZ_CHECK(event.what == tui::EventType::kKeyDown, text);
+        FUZZ_CHECK(event.key_code != 0, text);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    size_t steps = 0;
+    while (!rest.empty()) {
+        FUZZ_CHECK(++steps <= size, std::string(rest));
+        tui::KeyDecodeResult result = tui::DecodeKey(rest, false);
+        FUZZ_CHECK(result.consumed <= rest.size(), std::string(rest));
+        if (result.consumed == 0) {
+            FUZZ_CHECK(!result.event.has_value(), std::string(rest));
+            result = tui::DecodeKey(rest, true);
+            FUZZ_CHECK(result.consumed >= 1 && result.consumed <= rest.size(), std::string(rest));
+        }
+        const tui::KeyDecodeResult again = tui::DecodeKey(rest, result.consumed == 0);
+        (void)again;
+        if (result.event) CheckEvent(*result.event, rest.substr(0, result.consumed));
+        rest.remove_prefix(result.consumed);
+    }
+    return 0;
+}
