@@ -110,7 +110,8 @@ do_install() {
         cat >&2 <<EOF
 warning: $user may not write ${unwritable[*]}.
   gostrel and vindry keep their settings inside their own executable files: for $user,
-  "gostrel /SETLOG" and every hatch in vindry will stop with "Runtime error 005".
+  "gostrel /SETLOG", and vindry when it stores its settings after a hatch, stop with
+  "Runtime error 005".
   Install where $user may write, for example: make install PREFIX=~$user/.local
 EOF
     fi
