@@ -178,10 +178,11 @@ std::string WriteMessage(const dos::Dos& dos, std::string_view directory,
             file.Close(kPlace);
             return name;
         }
-        // A name written since the search (or not found by it) moves on to the next number;
-        // anything else is the run's end.
+        // A name written since the search (or not found by it) is refused as access denied
+        // and moves on to the next number; anything else is the run's end.
         dos::SearchRec rec;
-        if (dos.FindFirst(name, dos::kAnyFile, rec) != dos::DosError::kNone) {
+        if (error != dos::DosError::kAccessDenied ||
+            dos.FindFirst(name, dos::kAnyFile, rec) != dos::DosError::kNone) {
             dos::Check(error, kPlace, name);
         }
         if (!numbers_count) break;

@@ -71,13 +71,15 @@ TicName MakeTicName(const dos::Dos& dos, std::string_view directory) {
     for (uint32_t i = 0; i < tries; ++i) {
         name = TicFileName(directory, clock_value + i);
         dos::File file(dos);
-        if (file.TryOpen(name, dos::OpenMode::kCreateNew) == dos::DosError::kNone) {
+        const dos::DosError error = file.TryOpen(name, dos::OpenMode::kCreateNew);
+        if (error == dos::DosError::kNone) {
             file.TryClose();
             return {name, true};
         }
-        // Taken: try the next value. Any other failure is WriteTicFile's to report, on a name
-        // that is not taken (the clock's own, unless that one exists).
-        if (!EntryExists(dos, name)) break;
+        // Taken (an existing name is refused as access denied): try the next value. Any other
+        // failure is WriteTicFile's to report, on a name that is not taken (the clock's own,
+        // unless that one exists).
+        if (error != dos::DosError::kAccessDenied || !EntryExists(dos, name)) break;
     }
     return {name, false};
 }
