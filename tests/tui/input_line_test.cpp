@@ -99,11 +99,11 @@ TEST(InputLine, ScrollsHorizontallyWithArrows) {
     EXPECT_EQ(line->cursor_pos(), 20u);
     EXPECT_EQ(line->first_pos(), 11u);
     EXPECT_EQ(Shown(*line), "◄lmnopqrst  ");
-    EXPECT_EQ(line->cursor(), tui::Point(10, 0));
+    EXPECT_EQ(line->cursor(), (tui::Point{10, 0}));
     Press(*line, tui::kKeyHome);
     EXPECT_EQ(line->first_pos(), 0u);
     EXPECT_EQ(Shown(*line), " abcdefghij►");
-    EXPECT_EQ(line->cursor(), tui::Point(1, 0));
+    EXPECT_EQ(line->cursor(), (tui::Point{1, 0}));
     for (int i = 0; i < 12; ++i) Press(*line, tui::kKeyRight);
     EXPECT_EQ(line->first_pos(), 3u);
     EXPECT_EQ(Shown(*line), "◄defghijklm►");
