@@ -80,6 +80,8 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, int width, int he
           "-e",
           "LANG=C.UTF-8",
           command});
+    socket_path_ = Tmux({"display-message", "-p", "#{socket_path}"});
+    while (!socket_path_.empty() && socket_path_.back() == '\n') socket_path_.pop_back();
 }
 
 TmuxSession::~TmuxSession() {
@@ -88,6 +90,8 @@ TmuxSession::~TmuxSession() {
     } catch (...) {
     }
     std::remove(status_file_.c_str());
+    // A killed server leaves its socket file behind.
+    if (!socket_path_.empty()) std::remove(socket_path_.c_str());
 }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& args) {

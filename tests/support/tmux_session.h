@@ -43,6 +43,7 @@ class TmuxSession {
   private:
     std::string Tmux(const std::vector<std::string>& args);
     std::string socket_;
+    std::string socket_path_;  // the server's socket file, removed with the session
     std::string status_file_;  // the program's exit status, written when it ends
 };
 
