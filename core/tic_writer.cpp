@@ -45,11 +45,19 @@ void AppendLine(std::string& text, std::string_view keyword, std::string_view va
 void OpenTicFile(dos::File& file, std::string_view tic_name) {
     const dos::DosError create_error = file.TryOpen(tic_name, dos::OpenMode::kCreateNew);
     if (create_error == dos::DosError::kNone) return;
-    if (file.TryOpen(tic_name, dos::OpenMode::kReadWrite) != dos::DosError::kNone) {
-        dos::Check(create_error, kPlace, std::string(tic_name) + ": cannot create");
+    // The name exists, so this open's failure is the one to report (too many open files,
+    // say); unless the name is not there after all, when the create's failure counts.
+    const dos::DosError open_error = file.TryOpen(tic_name, dos::OpenMode::kReadWrite);
+    if (open_error != dos::DosError::kNone) {
+        dos::Check(open_error == dos::DosError::kFileNotFound ? create_error : open_error, kPlace,
+                   std::string(tic_name) + ": cannot create");
     }
     uint64_t size = 0;
-    if (file.TrySize(size) != dos::DosError::kNone || size != 0) {
+    if (const dos::DosError size_error = file.TrySize(size); size_error != dos::DosError::kNone) {
+        file.TryClose();
+        dos::Check(size_error, kPlace, std::string(tic_name) + ": cannot read its size");
+    }
+    if (size != 0) {
         file.TryClose();
         dos::Check(dos::DosError::kAccessDenied, kPlace,
                    std::string(tic_name) + ": exists and is not an empty reservation");
@@ -86,13 +94,12 @@ TicName MakeTicName(const dos::Dos& dos, std::string_view directory) {
 
 void ReleaseTicName(const dos::Dos& dos, const TicName& name) {
     if (!name.reserved) return;
-    // Only the empty reservation goes; a TIC file that was written stays.
-    dos::File file(dos);
-    uint64_t size = 0;
-    if (file.TryOpen(name.path, dos::OpenMode::kRead) != dos::DosError::kNone) return;
-    const bool empty = file.TrySize(size) == dos::DosError::kNone && size == 0;
-    file.TryClose();
-    if (empty) dos::TryErase(dos, name.path);
+    // Only the empty reservation goes; a TIC file that was written stays. Its size comes from
+    // a directory search, which needs no file handle: a run that stopped because none was
+    // free still gives its name back.
+    dos::SearchRec rec;
+    if (dos.FindFirst(name.path, dos::kArchive, rec) != dos::DosError::kNone) return;
+    if (rec.size == 0) dos::TryErase(dos, name.path);
 }
 
 std::string TicFileLineName(std::string_view file_name) {
