@@ -63,6 +63,9 @@ DosError File::TryOpen(std::string_view dos_path, OpenMode mode) {
     HostStat stat;
     if (const int result = host.FileStat(fd, stat); result < 0) {
         host.Close(fd);
+        // A file this open created must not outlive the failed open: a caller that finds the
+        // name taken would move on to the next one and leave it behind.
+        if (mode == OpenMode::kCreateNew) host.Unlink(host_path_);
         return HostFailure(result, DosError::kAccessDenied);
     }
     // Reading a directory as a file succeeds on POSIX; DOS refuses it.
