@@ -1,0 +1,144 @@
+// Several gostrel runs at once: in one netmail and TIC directory at the same frozen second,
+// and hatches while "/SETLOG" replaces the executable they read their log name from.
+
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/robustness/robustness_support.h"
+
+namespace {
+
+using robustness::Installation;
+using testing_support::ProgramResult;
+using testing_support::ReadHostFile;
+using testing_support::WriteHostFile;
+
+constexpr size_t kSubject = 72;
+constexpr size_t kSubjectSize = 72;
+
+// Runs every program of `runs` at the same moment (each from its own thread, released
+// together) and returns their results in order.
+std::vector<ProgramResult> RunAtOnce(const std::vector<testing_support::ProgramRun>& runs) {
+    std::vector<ProgramResult> results(runs.size());
+    std::latch start(static_cast<std::ptrdiff_t>(runs.size()));
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            results[i] = testing_support::RunProgram(runs[i]);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    return results;
+}
+
+std::string FileLine(const std::string& tic, const std::string& keyword) {
+    const size_t at = tic.find("\r\n" + keyword);
+    if (at == std::string::npos) return "";
+    const size_t start = at + 2 + keyword.size();
+    return tic.substr(start, tic.find("\r\n", start) - start);
+}
+
+TEST(Concurrency, FiftyHatchesAtOnceEachWriteTheirOwnMessageAndTic) {
+    constexpr int kRuns = 50;
+    Installation box;
+    std::vector<testing_support::ProgramRun> runs;
+    std::map<std::string, std::string> crc_of;  // file name -> its CRC line
+    for (int i = 0; i < kRuns; ++i) {
+        const std::string name = "F" + std::to_string(i) + ".ZIP";
+        WriteHostFile(box.work(name), "123456789" + std::to_string(i));
+        runs.push_back(box.Run({"AREA", name}));
+    }
+    const std::vector<ProgramResult> results = RunAtOnce(runs);
+
+    const std::string dos_work = robustness::DosName(box.work());
+    for (int i = 0; i < kRuns; ++i) {
+        SCOPED_TRACE("run " + std::to_string(i));
+        EXPECT_EQ(results[i].exit_status, 0) << results[i].out << results[i].err;
+        EXPECT_EQ(results[i].out,
+                  "\r\nSuccesfully hatched " + dos_work + "\\F" + std::to_string(i) + ".ZIP\r\n");
+    }
+
+    const std::vector<std::string> messages = robustness::Entries(box.work("NETMAIL"));
+    const std::vector<std::string> tics = robustness::Entries(box.work("TIC"));
+    ASSERT_EQ(messages.size(), static_cast<size_t>(kRuns));
+    ASSERT_EQ(tics.size(), static_cast<size_t>(kRuns));
+    std::set<std::string> hatched;
+    std::set<std::string> named_tics;
+    for (const std::string& message_name : messages) {
+        SCOPED_TRACE(message_name);
+        const std::string message = ReadHostFile(box.work("NETMAIL/" + message_name));
+        ASSERT_EQ(message.size(), 291u);
+        // The subject: the hatched file's full name, a blank, its TIC file's name.
+        std::string subject = message.substr(kSubject, kSubjectSize);
+        subject.resize(subject.find('\0'));
+        const size_t blank = subject.find(' ');
+        ASSERT_NE(blank, std::string::npos) << subject;
+        const std::string file = subject.substr(0, blank);
+        const std::string tic_name = subject.substr(blank + 1);
+        ASSERT_EQ(tic_name.substr(0, 4), "TIC\\") << subject;
+        const std::string tic = ReadHostFile(box.work("TIC/" + tic_name.substr(4)));
+        ASSERT_FALSE(tic.empty()) << tic_name;
+        // The TIC file it names describes that very file.
+        const std::string base = file.substr(file.rfind('\\') + 1);
+        EXPECT_EQ(FileLine(tic, "File "), base);
+        EXPECT_EQ(robustness::Count(tic, "\r\n"), 9u);
+        hatched.insert(base);
+        named_tics.insert(tic_name);
+    }
+    EXPECT_EQ(hatched.size(), static_cast<size_t>(kRuns));
+    EXPECT_EQ(named_tics.size(), static_cast<size_t>(kRuns));
+    // Every file's TIC carries that file's own CRC: no TIC was written twice.
+    std::set<std::string> crcs;
+    for (const std::string& tic_name : tics) {
+        crcs.insert(FileLine(ReadHostFile(box.work("TIC/" + tic_name)), "CRC "));
+    }
+    EXPECT_EQ(crcs.size(), static_cast<size_t>(kRuns));
+    RecordProperty("parallel_runs", kRuns);
+}
+
+// While "/SETLOG" replaces the executable with a copy that holds the new name, hatches that
+// start meanwhile read the old name or the new one, never a torn or missing trailer: every
+// hatch succeeds and its entry is in exactly one of the two logs.
+TEST(Concurrency, AHatchDuringSetLogReadsTheOldOrTheNewLogName) {
+    const int rounds = robustness::Rounds("HATCH_STRESS_ROUNDS", 6);
+    constexpr int kHatches = 4;
+    Installation box;
+    WriteHostFile(box.work("FILE.ZIP"), "123456789");
+    const std::string dos_work = robustness::DosName(box.work());
+    ASSERT_EQ(testing_support::RunProgram(box.Run({"/SETLOG", "A.LOG"})).exit_status, 0);
+
+    int hatches = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string next = round % 2 == 0 ? "B.LOG" : "A.LOG";
+        std::vector<testing_support::ProgramRun> runs;
+        runs.push_back(box.Run({"/SETLOG", next}));
+        for (int i = 0; i < kHatches; ++i) runs.push_back(box.Run({"AREA", "FILE.ZIP", "/NOTIC"}));
+        const std::vector<ProgramResult> results = RunAtOnce(runs);
+        EXPECT_EQ(results[0].out,
+                  "Succesfully set log file to : " + dos_work + "\\" + next + "\r\n")
+            << results[0].err;
+        for (int i = 1; i <= kHatches; ++i) {
+            EXPECT_EQ(results[i].exit_status, 0) << results[i].out << results[i].err;
+            EXPECT_EQ(results[i].out, "\r\nSuccesfully hatched " + dos_work + "\\FILE.ZIP\r\n");
+        }
+        hatches += kHatches;
+        const size_t entries =
+            robustness::Count(ReadHostFile(box.work("A.LOG")), "  Succesfully hatched ") +
+            robustness::Count(ReadHostFile(box.work("B.LOG")), "  Succesfully hatched ");
+        EXPECT_EQ(entries, static_cast<size_t>(hatches));
+        // The executable is whole: the program image and the trailer with the new name.
+        EXPECT_EQ(ReadHostFile(box.exe()),
+                  box.image() + robustness::LogTrailer(dos_work + "\\" + next));
+    }
+    RecordProperty("setlog_rounds", rounds);
+}
+
+}  // namespace
