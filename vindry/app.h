@@ -8,14 +8,8 @@
 #include "vindry/dos_file_system.h"
 #include "vindry/settings_record.h"
 
-namespace dos {
-class Dos;
-}
 namespace trailer {
 class ExecutableTrailer;
-}
-namespace tui {
-class Terminal;
 }
 
 namespace vindry {

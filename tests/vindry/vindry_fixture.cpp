@@ -1,7 +1,6 @@
 #include "tests/vindry/vindry_fixture.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -130,9 +129,7 @@ tui::InputLine* Line(vindry::HatchDialog& dialog, int number) {
 }
 
 std::string Golden(const std::string& name) {
-    const char* source = std::getenv("HATCH_SOURCE_DIR");
-    const std::string dir = source != nullptr ? source : ".";
-    return testing_support::ReadHostFile(dir + "/tests/vindry/golden/" + name);
+    return testing_support::ReadHostFile(std::string(VINDRY_GOLDEN_DIR) + "/" + name);
 }
 
 }  // namespace vindry_test

@@ -94,7 +94,7 @@ tui::InputLine* Line(vindry::HatchDialog& dialog, int number);
 // A host directory's entries (names, sorted).
 std::vector<std::string> HostListing(const std::string& host_dir);
 
-// Reads the text from a golden file under tests/vindry/golden/ ("" when missing).
+// Reads the text of a golden file in tests/vindry/golden/ ("" when missing).
 std::string Golden(const std::string& name);
 
 }  // namespace vindry_test
