@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 #include <vector>
 
 #include "dos/host.h"
@@ -208,14 +209,26 @@ std::string PosixHost::CurrentDir() {
 
 std::string PosixHost::ExecutablePath() {
     std::vector<char> buffer(256);
+    std::string path;
     while (true) {
         const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (length < 0) return "";
         if (static_cast<size_t>(length) < buffer.size()) {
-            return std::string(buffer.data(), static_cast<size_t>(length));
+            path.assign(buffer.data(), static_cast<size_t>(length));
+            break;
         }
         buffer.resize(buffer.size() * 2);
     }
+    // A program started just before another run's settings save renamed a new copy over its
+    // file is reported as "PATH (deleted)". Its path is PATH, which names the new copy.
+    constexpr std::string_view kDeleted = " (deleted)";
+    struct stat info;
+    if (path.size() > kDeleted.size() &&
+        path.compare(path.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0 &&
+        ::stat(path.c_str(), &info) != 0) {
+        path.resize(path.size() - kDeleted.size());
+    }
+    return path;
 }
 
 }  // namespace dos
