@@ -80,7 +80,11 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
 
     echo "== a prefix the user may not write: refused"
     mkdir -m 755 "$work/locked"
-    if setpriv --reuid=65534 --regid=65534 --clear-groups \
+    as_nobody="setpriv --reuid=65534 --regid=65534 --clear-groups"
+    if ! $as_nobody test -r "$src/Makefile" -a -x "$src/scripts/install.sh" \
+        -a -x "$build/bin/gostrel"; then
+        echo "   skipped: nobody may not read this tree"
+    elif setpriv --reuid=65534 --regid=65534 --clear-groups \
         env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS -u SUDO_USER \
         make --no-print-directory -C "$src" BUILD="$build" install PREFIX="$work/locked" \
         >"$work/out" 2>&1; then
