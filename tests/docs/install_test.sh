@@ -80,17 +80,18 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
 
     echo "== a prefix the user may not write: refused"
     mkdir -m 755 "$work/locked"
-    as_nobody="setpriv --reuid=65534 --regid=65534 --clear-groups"
-    if ! $as_nobody test -r "$src/Makefile" -a -x "$src/scripts/install.sh" \
+    as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    if ! "${as_nobody[@]}" test -r "$src/Makefile" -a -x "$src/scripts/install.sh" \
         -a -x "$build/bin/gostrel"; then
         echo "   skipped: nobody may not read this tree"
-    elif setpriv --reuid=65534 --regid=65534 --clear-groups \
-        env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS -u SUDO_USER \
+    elif "${as_nobody[@]}" env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS -u SUDO_USER \
         make --no-print-directory -C "$src" BUILD="$build" install PREFIX="$work/locked" \
         >"$work/out" 2>&1; then
         fail "install into a prefix nobody may not write succeeded"
+    else
+        grep -q "cannot write into $work/locked" "$work/out" ||
+            fail "refusal said: $(cat "$work/out")"
     fi
-    grep -q "cannot write into $work/locked" "$work/out" || fail "refusal said: $(cat "$work/out")"
 else
     echo "== not root: the cases for another user are skipped"
 fi
