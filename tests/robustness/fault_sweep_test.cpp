@@ -25,6 +25,12 @@
 #include "tests/support/temp_dir.h"
 #include "trailer/trailer.h"
 
+#if defined(HATCH_WITH_VINDRY)
+#include "tui/key_map.h"
+#include "tui/memory_terminal.h"
+#include "vindry/app.h"
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -122,6 +128,7 @@ class FaultSweep : public ::testing::Test {
     void Sweep(const std::function<void()>& setup,
                const std::function<Outcome(FaultyHost&)>& scenario,
                const std::function<void(const Outcome&, HostCall, const FaultKind&)>& judge) {
+        const Figures start = figures;
         setup();
         FaultyHost counter;
         const Outcome clean = scenario(counter);
@@ -148,6 +155,15 @@ class FaultSweep : public ::testing::Test {
                 }
             }
         }
+        std::printf("  %s: %d faults injected over %d host calls\n",
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                    figures.injected - start.injected, Calls(counter));
+    }
+
+    static int Calls(const FaultyHost& host) {
+        int calls = 0;
+        for (const HostCall call : kAllCalls) calls += host.Calls(call);
+        return calls;
     }
 
     TempDir dir_;
@@ -367,5 +383,89 @@ TEST_F(FaultSweep, SettingsSaveOfVindrySize) {
         Sweep(setup, scenario, judge);
     }
 }
+
+#if defined(HATCH_WITH_VINDRY)
+
+// vindry's stored settings that pass every field check in the test's directory.
+std::string VindrySettings() {
+    using robustness::Field;
+    return Field("NET\\", 79) + Field("Joe Point", 36) + Field("2:280/1.5", 25) +
+           Field("Uplink Sysop", 36) + Field("2:280/1", 25) + Field("NEWFILES", 79) +
+           Field("FILE.ZIP", 79) + Field("Weekly news", 70) + Field("SECRET", 20) +
+           Field("TIC\\", 79) + std::string(162, '\0');
+}
+
+// Saving a Gostrel file from vindry's dialog ("~G~ostrel..", the name SET.KX): the file is
+// written whole and reported, or its creation is refused in an error box with nothing
+// written, or a failed write or close stops the program at SaveGostrelFile; a failed write
+// is never reported as a success, and the executable is never touched.
+TEST_F(FaultSweep, VindryGostrelFileSave) {
+    const std::string exe = dir_ / "VINDRY.EXE";
+    const std::string image(64 * 1024, '\x90');
+    const std::string stored = image + "\x0APCkS SMODF" + VindrySettings() + '\x1A';
+    const std::string record = VindrySettings().substr(0, 538);
+    std::string box;
+    const auto setup = [&] {
+        for (const std::string& name : FilesIn(dir_.path())) fs::remove_all(dir_ / name);
+        dir_.MakeDir("NET");
+        dir_.MakeDir("TIC");
+        WriteHostFile(dir_ / "FILE.ZIP", "123456789");
+        WriteHostFile(exe, stored);
+    };
+    const auto scenario = [&](FaultyHost& host) {
+        dos::Dos dos(host, clock_);
+        trailer::ExecutableTrailer trailer(host, exe);
+        tui::MemoryTerminal term(80, 25);
+        box.clear();
+        term.Key(tui::AltKeyCode('G')).Type("SET.KX").Key(tui::kKeyEnter);
+        term.Then([&] {
+            const std::string screen = term.DumpText();
+            if (screen.find("Information") != std::string::npos) box = "Information";
+            if (screen.find("Error") != std::string::npos) box = "Error";
+        });
+        term.Key(tui::kKeyEnter).Key(tui::kKeyEsc);
+        Outcome outcome;
+        try {
+            vindry::VindryApp app(term, dos, trailer);
+            app.RunHatchDialog();
+            outcome.status = 0;
+        } catch (const dos::RunTimeError& error) {
+            outcome.status = error.number();
+            outcome.place = error.place();
+        }
+        return outcome;
+    };
+    const auto judge = [&](const Outcome& outcome, HostCall call, const FaultKind& kind) {
+        EXPECT_EQ(ReadHostFile(exe), stored);
+        const bool saved = dir_.Exists("SET.KX");
+        const std::string bytes = saved ? ReadHostFile(dir_ / "SET.KX") : "";
+        if (call == HostCall::kWrite) {
+            EXPECT_NE(outcome.place, "");
+        }
+        if (outcome.place.empty()) {
+            if (box == "Information") {
+                EXPECT_EQ(bytes, record);
+            } else {
+                // Refused at the creation (or the dialog never got that far): nothing kept.
+                EXPECT_TRUE(bytes.empty()) << bytes.size();
+            }
+            return;
+        }
+        EXPECT_NE(box, "Information");
+        if (outcome.place == "SaveGostrelFile") {
+            if (call == HostCall::kWrite) {
+                EXPECT_EQ(outcome.status, kind.number);
+            }
+        } else {
+            // The settings could not be read at start: nothing was saved.
+            EXPECT_TRUE(outcome.place == "TrailerPresent" || outcome.place == "ReadTrailer")
+                << outcome.place;
+            EXPECT_FALSE(saved);
+        }
+    };
+    Sweep(setup, scenario, judge);
+}
+
+#endif  // HATCH_WITH_VINDRY
 
 }  // namespace
