@@ -53,9 +53,37 @@ bool FindHostEntry(Host& host, const std::string& dir, std::string_view name, st
     return false;
 }
 
+namespace {
+
+// How many leading `dirs` name the working directory `cwd` (a host path), piece by piece
+// without regard to case: those need no search, the working directory is what they mean.
+size_t PiecesOfWorkingDir(const std::vector<std::string>& dirs, std::string_view cwd) {
+    if (cwd.size() < 2 || cwd.front() != '/') return 0;
+    size_t matched = 0;
+    size_t start = 1;
+    while (start <= cwd.size()) {
+        size_t end = cwd.find('/', start);
+        if (end == std::string_view::npos) end = cwd.size();
+        if (matched == dirs.size() ||
+            !EqualsIgnoringCase(dirs[matched], cwd.substr(start, end - start))) {
+            return 0;
+        }
+        ++matched;
+        start = end + 1;
+    }
+    return matched;
+}
+
+}  // namespace
+
 DosError ResolveHostDir(Host& host, const std::vector<std::string>& dirs, std::string& host_dir) {
-    std::string current = "/";
-    for (const std::string& piece : dirs) {
+    // Most names a run uses lie in or below the working directory; starting there spares a
+    // directory listing per piece of its path.
+    const std::string cwd = dirs.empty() ? std::string() : host.CurrentDir();
+    const size_t known = PiecesOfWorkingDir(dirs, cwd);
+    std::string current = known > 0 ? cwd : "/";
+    for (size_t i = known; i < dirs.size(); ++i) {
+        const std::string& piece = dirs[i];
         std::string found;
         if (!FindHostEntry(host, current, piece, found)) return DosError::kPathNotFound;
         current = JoinHostPath(current, found);

@@ -24,8 +24,8 @@ std::string JoinHostPath(const std::string& dir, std::string_view name);
 // first name in byte order equal to it without regard to ASCII case. False when none.
 bool FindHostEntry(Host& host, const std::string& dir, std::string_view name, std::string& found);
 
-// Walks `dirs` from the host root; every piece must exist and be a directory, else
-// kPathNotFound.
+// Walks `dirs` from the host root (or from the working directory, when they begin with its
+// pieces); every piece must exist and be a directory, else kPathNotFound.
 DosError ResolveHostDir(Host& host, const std::vector<std::string>& dirs, std::string& host_dir);
 
 }  // namespace dos

@@ -123,5 +123,19 @@ TEST_F(LookupTest, RelativeNameWithoutAWorkingDirectoryIsPathNotFound) {
     EXPECT_EQ(host_path, temp_ / "kept.txt");
 }
 
+TEST_F(LookupTest, NamesBelowTheWorkingDirectoryNeedNoListingAboveIt) {
+    temp_.MakeDir("Netmail");
+    testing_support::ScopedCwd cwd(temp_.path());
+    std::string host_path;
+    ASSERT_EQ(faulty_dos_.TryHostPath(DosPath("NETMAIL\\1.MSG"), host_path), DosError::kNone);
+    EXPECT_EQ(host_path, temp_ / "Netmail/1.MSG");
+    // Listed: the working directory (for "Netmail", spelled otherwise) and Netmail (for the new
+    // name); none of the directories above the working directory.
+    EXPECT_EQ(faulty_.Calls(testing_support::HostCall::kListDir), 2);
+
+    // A directory that merely looks like the working directory's parent is searched as usual.
+    ASSERT_EQ(faulty_dos_.TryHostPath("C:\\NO-SUCH-DIR\\X", host_path), DosError::kPathNotFound);
+}
+
 }  // namespace
 }  // namespace dos_test
