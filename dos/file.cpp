@@ -15,8 +15,9 @@ HostOpen HostOpenFor(OpenMode mode) {
         case OpenMode::kRead:
             return HostOpen::kReadOnly;
         case OpenMode::kReadWrite:
-        case OpenMode::kAppend:
             return HostOpen::kReadWrite;
+        case OpenMode::kAppend:
+            return HostOpen::kAppend;
         case OpenMode::kCreate:
             return HostOpen::kCreateTruncate;
         case OpenMode::kCreateNew:

@@ -17,7 +17,8 @@ enum class OpenMode {
     kReadWrite,  // an existing file, read and write
     kCreate,     // a new file, or an existing one emptied (DOS Rewrite)
     kCreateNew,  // a new file only: an existing name gives kAccessDenied
-    kAppend,     // an existing file, write position at its end
+    kAppend,     // an existing file, write position at its end; every write lands at the end,
+                 // also when another program has appended meanwhile
 };
 
 // A DOS file handle on the host. Every operation has a Try form that returns the DOS error

@@ -13,6 +13,7 @@ enum class HostOpen {
     kReadWrite,        // an existing file, for reading and writing
     kCreateTruncate,   // create, or empty an existing file; for reading and writing
     kCreateExclusive,  // create a file that must not exist yet; for reading and writing
+    kAppend,           // an existing file, for reading and writing; every write goes to its end
 };
 
 enum class HostKind { kRegular, kDirectory, kOther };

@@ -62,17 +62,21 @@ void HatchLog::LogMessage(std::string_view message) const {
 bool HatchLog::OpenForAppending(dos::File& log) const {
     using dos::DosError;
     using dos::OpenMode;
-    const DosError error = log.TryOpen(log_path_, OpenMode::kReadWrite);
+    // Opened for appending: every write lands at the end of the file, also when another run
+    // appends at the same moment, so that no entry overwrites another.
+    const DosError error = log.TryOpen(log_path_, OpenMode::kAppend);
     if (error == DosError::kNone) return false;
     if (error != DosError::kFileNotFound) {
-        log.Open(log_path_, OpenMode::kReadWrite, kPlace);  // raises, with the host's reason
+        log.Open(log_path_, OpenMode::kAppend, kPlace);  // raises, with the host's reason
         return false;
     }
-    // Created only when missing, never emptied.
-    if (log.TryOpen(log_path_, OpenMode::kCreateNew) == DosError::kNone) return true;
-    // Another run may have created it in between.
-    if (log.TryOpen(log_path_, OpenMode::kReadWrite) == DosError::kNone) return false;
-    log.Open(log_path_, OpenMode::kCreateNew, kPlace);  // raises the creation's failure
+    // Created only when missing, never emptied; then opened for appending like any log.
+    if (log.TryOpen(log_path_, OpenMode::kCreateNew) != DosError::kNone) {
+        // Another run may have created it in between.
+        if (log.TryOpen(log_path_, OpenMode::kAppend) == DosError::kNone) return false;
+        log.Open(log_path_, OpenMode::kCreateNew, kPlace);  // raises the creation's failure
+    }
+    log.Open(log_path_, OpenMode::kAppend, kPlace);
     return true;
 }
 

@@ -75,6 +75,9 @@ int PosixHost::Open(const std::string& path, HostOpen how, unsigned mode) {
         case HostOpen::kCreateTruncate:
             flags |= O_RDWR | O_CREAT | O_TRUNC;
             break;
+        case HostOpen::kAppend:
+            flags |= O_RDWR | O_APPEND;
+            break;
         case HostOpen::kCreateExclusive:
             flags |= O_RDWR | O_CREAT | O_EXCL;
             break;

@@ -205,7 +205,9 @@ TEST_F(HatchLogTest, AFailedWriteOrCloseIsARunTimeError) {
     const Case cases[] = {
         {"disk full", {.call = HostCall::kWrite, .error = ENOSPC, .path_contains = "LOG"}, 101},
         {"short write", {.call = HostCall::kWrite, .path_contains = "LOG", .short_count = 3}, 101},
-        {"close fails", {.call = HostCall::kClose, .error = EIO, .path_contains = "LOG"}, 101},
+        {"close fails",
+         {.call = HostCall::kClose, .error = EIO, .occurrence = 0, .path_contains = "LOG"},
+         101},
         {"cannot create",
          {.call = HostCall::kOpen, .error = EACCES, .occurrence = 2, .and_later = true},
          5},
