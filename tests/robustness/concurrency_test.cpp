@@ -103,6 +103,24 @@ TEST(Concurrency, FiftyHatchesAtOnceEachWriteTheirOwnMessageAndTic) {
     RecordProperty("parallel_runs", kRuns);
 }
 
+// Fifty runs at once that all log to one new file: they race to create it, then append to
+// it at the same moments. Every outcome gets its entry; none overwrites another.
+TEST(Concurrency, FiftyHatchesAtOnceLoseNoLogEntry) {
+    constexpr int kRuns = 50;
+    Installation box;
+    WriteHostFile(box.work("FILE.ZIP"), "123456789");
+    ASSERT_EQ(testing_support::RunProgram(box.Run({"/SETLOG", "LOG.TXT"})).exit_status, 0);
+    const std::vector<testing_support::ProgramRun> runs(kRuns,
+                                                        box.Run({"AREA", "FILE.ZIP", "/NOTIC"}));
+    const std::vector<ProgramResult> results = RunAtOnce(runs);
+    for (const ProgramResult& result : results) {
+        EXPECT_EQ(result.exit_status, 0) << result.out << result.err;
+    }
+    const std::string log = ReadHostFile(box.work("LOG.TXT"));
+    EXPECT_EQ(robustness::Count(log, "  Succesfully hatched "), static_cast<size_t>(kRuns)) << log;
+    EXPECT_EQ(robustness::Entries(box.work("NETMAIL")).size(), static_cast<size_t>(kRuns));
+}
+
 // While "/SETLOG" replaces the executable with a copy that holds the new name, a hatch that
 // starts meanwhile reads the old name or the new one, never a torn or missing trailer: it
 // succeeds and its entry is in one of the two logs. (One hatch per round: two hatches that
