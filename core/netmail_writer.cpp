@@ -174,8 +174,15 @@ std::string WriteMessage(const dos::Dos& dos, std::string_view directory,
         dos::File file(dos);
         const dos::DosError error = file.TryOpen(name, dos::OpenMode::kCreateNew);
         if (error == dos::DosError::kNone) {
-            file.Write(message.bytes.data(), message.bytes.size(), kPlace);
-            file.Close(kPlace);
+            try {
+                file.Write(message.bytes.data(), message.bytes.size(), kPlace);
+                file.Close(kPlace);
+            } catch (const dos::RunTimeError&) {
+                // A torn message would be sent as it is: the file this run created goes.
+                file.TryClose();
+                dos::TryErase(dos, name);
+                throw;
+            }
             return name;
         }
         // A name written since the search (or not found by it) is refused as access denied

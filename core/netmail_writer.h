@@ -59,7 +59,8 @@ void BuildMessage(const dos::Dos& dos, const HatchRecord& record, std::string_vi
 // Writes the message as the next free N.MSG in `directory` (which ends with a backslash) and
 // returns its DOS name. The file is created exclusively: a number taken meanwhile moves on to
 // the next, and after 65535 the lowest free number from 1 is used. Raises RunTimeError at
-// "WriteMessage" on failure (also when no number is free).
+// "WriteMessage" on failure (also when no number is free); a message file whose write or
+// close failed is removed first, so no torn message is left.
 std::string WriteMessage(const dos::Dos& dos, std::string_view directory,
                          const StoredMessage& message);
 
