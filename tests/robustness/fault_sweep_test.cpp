@@ -267,6 +267,7 @@ TEST_F(FaultSweep, GostrelHatchWithLogEntry) {
                 EXPECT_EQ(log, log_exists ? old_log : "");
             } else if (outcome.place == "WriteMessage") {
                 EXPECT_TRUE(tics.empty()) << "a reserved TIC name was not given back";
+                EXPECT_TRUE(messages.empty()) << "a torn message was left";
                 EXPECT_EQ(outcome.out, "");
             } else if (outcome.place == "WriteTicFile" || outcome.place == "FileCrc32") {
                 EXPECT_TRUE(message_whole());
