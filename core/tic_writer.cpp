@@ -97,9 +97,10 @@ void ReleaseTicName(const dos::Dos& dos, const TicName& name) {
     // Only the empty reservation goes; a TIC file that was written stays. Its size comes from
     // a directory search, which needs no file handle: a run that stopped because none was
     // free still gives its name back.
+    // Any attribute: a name that begins with a dot is a hidden file here.
     dos::SearchRec rec;
-    if (dos.FindFirst(name.path, dos::kArchive, rec) != dos::DosError::kNone) return;
-    if (rec.size == 0) dos::TryErase(dos, name.path);
+    if (dos.FindFirst(name.path, dos::kAnyFile, rec) != dos::DosError::kNone) return;
+    if ((rec.attr & dos::kDirectory) == 0 && rec.size == 0) dos::TryErase(dos, name.path);
 }
 
 std::string TicFileLineName(std::string_view file_name) {
