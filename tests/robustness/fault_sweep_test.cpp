@@ -385,6 +385,22 @@ TEST_F(FaultSweep, SettingsSaveOfVindrySize) {
     }
 }
 
+// The reserved TIC name is given back when the message cannot be written, also when it is a
+// hidden name: the TIC directory "." makes it .KX6F73D5.TIC in the working directory. (Found
+// by the hatch fuzzer.)
+TEST_F(FaultSweep, AHiddenReservedTicNameIsGivenBackToo) {
+    const std::string exe = dir_ / "gostrel.exe";
+    WriteHostFile(exe, std::string(4096, '\x90'));
+    WriteHostFile(dir_ / "AREA.KX", robustness::Template("MISSING\\", "."));
+    WriteHostFile(dir_ / "FILE.ZIP", "123456789");
+    FaultyHost host;
+    const Outcome outcome = RunGostrel(host, clock_, exe, {"AREA", "FILE.ZIP"});
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.place, "WriteMessage");
+    EXPECT_EQ(FilesIn(dir_.path()),
+              (std::vector<std::string>{"AREA.KX", "FILE.ZIP", "gostrel.exe"}));
+}
+
 #if defined(HATCH_WITH_VINDRY)
 
 // vindry's stored settings that pass every field check in the test's directory.
