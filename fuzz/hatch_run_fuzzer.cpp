@@ -38,8 +38,11 @@ constexpr uint8_t kTakenNames = 0x04;
 constexpr std::string_view kClockDigits = "6F73D5";  // the frozen clock's TIC name digits
 constexpr size_t kMaxPath = 79;
 
+// A DOS name without its drive (every drive is the same root here) and without a trailing
+// backslash (a name that ends in one names the directory itself).
 std::string NoDrive(std::string_view dos_name) {
     if (dos_name.size() >= 2 && dos_name[1] == ':') dos_name.remove_prefix(2);
+    if (dos_name.size() > 1 && dos_name.back() == '\\') dos_name.remove_suffix(1);
     return std::string(dos_name);
 }
 
@@ -77,17 +80,19 @@ struct Entitlements {
         return false;
     }
 
-    // DIRECTORY + "KX" + six hex digits + ".TIC", cut to 79 characters.
+    // DIRECTORY + "KX" + six hex digits + ".TIC", cut to 79 characters. The digits are the
+    // clock's, or a later value where a name was taken; a long directory may cut them off.
     bool IsTic(const std::string& dos_name) const {
         if (!have_record) return false;
+        std::vector<std::string> candidates = {std::string(kClockDigits)};
         for (size_t at = dos_name.find("KX"); at != std::string::npos;
              at = dos_name.find("KX", at + 1)) {
-            for (const std::string& digits :
-                 {dos_name.substr(at + 2, 6), std::string(kClockDigits)}) {
-                std::string name = tic + "KX" + digits + ".TIC";
-                if (name.size() > kMaxPath) name.resize(kMaxPath);
-                if (Same(name, dos_name)) return true;
-            }
+            candidates.push_back(dos_name.substr(at + 2, 6));
+        }
+        for (const std::string& digits : candidates) {
+            std::string name = tic + "KX" + digits + ".TIC";
+            if (name.size() > kMaxPath) name.resize(kMaxPath);
+            if (Same(name, dos_name)) return true;
         }
         return false;
     }

@@ -18,10 +18,19 @@ cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 export HATCH_BIN_DIR="$PWD/$build/bin"
 [[ "$build" == /* ]] && HATCH_BIN_DIR="$build/bin"
 
+# Runs one check, shows its figures and failures (the whole output when it failed).
 run() {
     echo "stress: $*"
-    "$@" | grep -E '^(kills|faults|\[  (PASSED|FAILED) )|Failure' || true
-    return "${PIPESTATUS[0]}"
+    local log rc=0
+    log="$(mktemp)"
+    "$@" >"$log" 2>&1 || rc=$?
+    if [[ $rc -eq 0 ]]; then
+        grep -aE '^(kills|faults|  [A-Za-z]+: )|^\[  PASSED' "$log" | sort | uniq -c || true
+    else
+        grep -av '^\[ RUN\|^\[       OK' "$log" | tail -60
+    fi
+    rm -f "$log"
+    return "$rc"
 }
 
 status=0

@@ -78,13 +78,43 @@ Installation::Installation(const std::string& program) {
     image_ = testing_support::ReadHostFile(exe());
 }
 
+namespace {
+
+// libfaketime itself, to preload: the `faketime` wrapper names a semaphore after its process
+// id, and one left behind by a killed wrapper makes a later wrapper that gets the same id
+// refuse to start ("sem_open: File exists"), which fifty runs at once soon meet. "" when the
+// library is not where Debian puts it.
+std::string FakeTimeLibrary() {
+    std::error_code ignored;
+    for (const auto& arch : fs::directory_iterator("/usr/lib", ignored)) {
+        const fs::path library = arch.path() / "faketime/libfaketime.so.1";
+        if (fs::exists(library, ignored)) return library.string();
+    }
+    return "";
+}
+
+}  // namespace
+
 testing_support::ProgramRun Installation::Run(const std::vector<std::string>& args) const {
-    return {.program = exe(),
-            .args = args,
-            .cwd = work(),
-            .env = {{"NO_FAKE_STAT", "1"}},
-            .fake_time = kFrozenTime,
-            .wrapper = {}};
+    // Only the clock is frozen: files keep their real dates.
+    testing_support::ProgramRun run{.program = exe(),
+                                    .args = args,
+                                    .cwd = work(),
+                                    .env = {{"NO_FAKE_STAT", "1"}},
+                                    .fake_time = kFrozenTime,
+                                    .wrapper = {}};
+    static const std::string library = FakeTimeLibrary();
+    if (!library.empty()) {
+        // An absolute FAKETIME is a frozen clock, as the wrapper's -f gives it.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        run.env.emplace_back("LD_PRELOAD", library);
+        run.env.emplace_back("FAKETIME", kFrozenTime);
+        run.env.emplace_back("ASAN_OPTIONS",
+                             (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +
+                                 "verify_asan_link_order=0");
+        run.fake_time.clear();
+    }
+    return run;
 }
 
 pid_t Start(const testing_support::ProgramRun& run) {
