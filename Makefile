@@ -5,7 +5,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CONFIGURE   = cmake -S . -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: all build test unit asan demo bench fuzz stress deps format clean
+.PHONY: all build test demo bench fuzz stress deps format clean
 
 all: build
 
@@ -28,7 +28,9 @@ test: deps
 		ctest --output-on-failure -j$(JOBS) --timeout 600
 	scripts/fuzz.sh --smoke $(FUZZ_BUILD)
 
-demo: build
+# Like `make test`, installs what a fresh machine lacks first.
+demo: deps
+	$(MAKE) --no-print-directory build
 	@scripts/demo.sh $(BUILD)/bin
 
 bench: deps
