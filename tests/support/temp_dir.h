@@ -7,7 +7,7 @@ namespace testing_support {
 // A fresh directory under the system's temporary directory, removed with all its contents
 // when the object goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -23,7 +23,7 @@ public:
     void MakeDir(const std::string& relative) const;
     bool Exists(const std::string& relative) const;
 
-private:
+  private:
     std::string path_;
 };
 
@@ -33,13 +33,13 @@ void WriteHostFile(const std::string& path, const std::string& bytes);
 
 // Changes the working directory for the object's lifetime.
 class ScopedCwd {
-public:
+  public:
     explicit ScopedCwd(const std::string& dir);
     ~ScopedCwd();
     ScopedCwd(const ScopedCwd&) = delete;
     ScopedCwd& operator=(const ScopedCwd&) = delete;
 
-private:
+  private:
     std::string old_;
 };
 

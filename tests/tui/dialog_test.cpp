@@ -279,18 +279,16 @@ TEST(Screen, ResizeRedrawsAndSmallScreensShowWhatFits) {
     auto note = [&] {
         const tui::ScreenBuffer& screen = s.term.screen();
         sizes.push_back({screen.Width(), screen.Height()});
-        bottom_rows.push_back(
-            s.term.DumpText(Rect(0, screen.Height() - 1, 12, screen.Height())));
+        bottom_rows.push_back(s.term.DumpText(Rect(0, screen.Height() - 1, 12, screen.Height())));
     };
     s.term.Then(note).ResizeTo(30, 8).Then(note).ResizeTo(100, 30).Then(note);
     s.app.ExecView(d);
     EXPECT_EQ(sizes, (std::vector<tui::Point>{{80, 25}, {30, 8}, {100, 30}}));
-    EXPECT_EQ(bottom_rows, (std::vector<std::string>{" Esc Cancel \n", " Esc Cancel \n",
-                                                      " Esc Cancel \n"}));
+    EXPECT_EQ(bottom_rows,
+              (std::vector<std::string>{" Esc Cancel \n", " Esc Cancel \n", " Esc Cancel \n"}));
     // At 30x8 the dialog's left part shows, cut at the screen's edge.
-    s.term.ResizeTo(30, 8).Then([&] {
-        EXPECT_EQ(s.term.DumpText(Rect(18, 6, 30, 7)), "▒▒╔═[■]═════\n");
-    });
+    s.term.ResizeTo(30, 8).Then(
+        [&] { EXPECT_EQ(s.term.DumpText(Rect(18, 6, 30, 7)), "▒▒╔═[■]═════\n"); });
     s.app.ExecView(d);
 }
 
