@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/path.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -84,24 +85,6 @@ const std::string kExpectedTic =
     "Desc Weekly news\r\nCRC CBF43926\r\nCreated by Vindry 1.0\r\nSeenby 2:280/1.5\r\n"
     "Pw SECRET\r\n";
 
-// A host path as the program names it: /tmp/x -> C:\TMP\X.
-std::string DosName(const std::string& host_path) {
-    std::string name = "C:";
-    for (const char c : host_path) {
-        name += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return name;
-}
-
-std::vector<std::string> Entries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 void SetLastWrite(const std::string& path, int year, int month, int day, int hour) {
     std::tm local{};
     local.tm_year = year - 1900;
@@ -143,7 +126,7 @@ class Sandbox {
         return relative.empty() ? dir_ / "work" : dir_ / ("work/" + relative);
     }
     // The working directory as gostrel names it: C:\TMP\HATCH-TEST-...\WORK
-    std::string dos_work() const { return DosName(work()); }
+    std::string dos_work() const { return dos::DosDirFromHost(work()); }
     const std::string& image() const { return image_; }
 
     ProgramResult Run(const Args& args, const std::vector<std::string>& wrapper = {}) const {
@@ -195,7 +178,7 @@ TEST(GostrelUsage, AWrongCommandLineGetsTheUsageTextAndIsNotLogged) {
         EXPECT_EQ(result.exit_status, 0);
     }
     EXPECT_FALSE(fs::exists(box.work("LOG.TXT")));
-    EXPECT_TRUE(Entries(box.work("NETMAIL")).empty());
+    EXPECT_TRUE(testing_support::SortedEntries(box.work("NETMAIL")).empty());
 }
 
 TEST(GostrelHatch, WritesTheMessageAndThenItsTicFileByteForByte) {
@@ -204,8 +187,10 @@ TEST(GostrelHatch, WritesTheMessageAndThenItsTicFileByteForByte) {
     EXPECT_EQ(result.out, Success(box));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(Entries(box.work("NETMAIL")), std::vector<std::string>{"1.MSG"});
-    EXPECT_EQ(Entries(box.work("TIC")), std::vector<std::string>{"KX6F73D5.TIC"});
+    EXPECT_EQ(testing_support::SortedEntries(box.work("NETMAIL")),
+              std::vector<std::string>{"1.MSG"});
+    EXPECT_EQ(testing_support::SortedEntries(box.work("TIC")),
+              std::vector<std::string>{"KX6F73D5.TIC"});
     EXPECT_EQ(ReadHostFile(box.work("NETMAIL/1.MSG")),
               ExpectedMessage(box.dos_work() + "\\FOO.ZIP TIC\\KX6F73D5.TIC"));
     EXPECT_EQ(ReadHostFile(box.work("TIC/KX6F73D5.TIC")), kExpectedTic);
@@ -218,7 +203,7 @@ TEST(GostrelHatch, NoticSendsTheFileAlone) {
         const ProgramResult result = box.Run({"AREA", "foo.zip", notic});
         EXPECT_EQ(result.out, Success(box));
         EXPECT_EQ(result.exit_status, 0);
-        EXPECT_TRUE(Entries(box.work("TIC")).empty());
+        EXPECT_TRUE(testing_support::SortedEntries(box.work("TIC")).empty());
         EXPECT_EQ(ReadHostFile(box.work("NETMAIL/1.MSG")),
                   ExpectedMessage(box.dos_work() + "\\FOO.ZIP"));
     }
@@ -228,7 +213,8 @@ TEST(GostrelHatch, TwoHatchesInTheSameSecondEachNameTheirOwnTicFile) {
     Sandbox box;
     ASSERT_EQ(box.Run({"AREA", "foo.zip"}).out, Success(box));
     ASSERT_EQ(box.Run({"AREA", "foo.zip"}).out, Success(box));
-    EXPECT_EQ(Entries(box.work("TIC")), (std::vector<std::string>{"KX6F73D5.TIC", "KX6F73D6.TIC"}));
+    EXPECT_EQ(testing_support::SortedEntries(box.work("TIC")),
+              (std::vector<std::string>{"KX6F73D5.TIC", "KX6F73D6.TIC"}));
     EXPECT_EQ(ReadHostFile(box.work("TIC/KX6F73D6.TIC")), kExpectedTic);
     EXPECT_EQ(ReadHostFile(box.work("NETMAIL/1.MSG")),
               ExpectedMessage(box.dos_work() + "\\FOO.ZIP TIC\\KX6F73D5.TIC"));
@@ -302,8 +288,9 @@ TEST(GostrelHatch, FindsTheTemplateInTheWorkingDirectoryByItsNamePart) {
         const ProgramResult result = box.Run(c.args(box));
         EXPECT_EQ(result.out, c.out.empty() ? Success(box) : c.out);
         EXPECT_EQ(result.exit_status, 0);
-        EXPECT_EQ(Entries(box.work("NETMAIL")).size(), c.out.empty() ? 1u : 0u);
-        EXPECT_EQ(Entries(box.work("TIC")).size(), c.out.empty() ? 1u : 0u);
+        EXPECT_EQ(testing_support::SortedEntries(box.work("NETMAIL")).size(),
+                  c.out.empty() ? 1u : 0u);
+        EXPECT_EQ(testing_support::SortedEntries(box.work("TIC")).size(), c.out.empty() ? 1u : 0u);
     }
 }
 
@@ -313,7 +300,7 @@ TEST(GostrelHatch, AMissingNetmailDirectoryStopsTheRunAndLeavesNoTicFile) {
     const ProgramResult result = box.Run({"AREA", "foo.zip"});
     EXPECT_EQ(result.out, "Runtime error 003 at WriteMessage.\r\n");
     EXPECT_EQ(result.exit_status, 3);
-    EXPECT_TRUE(Entries(box.work("TIC")).empty());
+    EXPECT_TRUE(testing_support::SortedEntries(box.work("TIC")).empty());
 }
 
 TEST(GostrelSetLog, StoresTheFullNameInTheExecutable92BytesOnceThenInPlace) {
@@ -329,9 +316,9 @@ TEST(GostrelSetLog, StoresTheFullNameInTheExecutable92BytesOnceThenInPlace) {
     result = box.Run({"/setlog", "other.log"});
     EXPECT_EQ(result.out, "Succesfully set log file to : " + second + "\r\n");
     EXPECT_EQ(ReadHostFile(box.exe()), box.image() + marker + Field(second, 79) + '\x1A');
-    EXPECT_EQ(Entries(box.bin()), std::vector<std::string>{"gostrel"});
+    EXPECT_EQ(testing_support::SortedEntries(box.bin()), std::vector<std::string>{"gostrel"});
     // Setting the log is never logged.
-    EXPECT_TRUE(Entries(box.work()) ==
+    EXPECT_TRUE(testing_support::SortedEntries(box.work()) ==
                 (std::vector<std::string>{"AREA.KX", "NETMAIL", "TIC", "foo.zip"}));
 }
 
@@ -385,7 +372,8 @@ TEST(GostrelLog, ALogThatCannotBeWrittenStopsTheRunAfterTheHatch) {
         const ProgramResult result = box.Run({"AREA", "foo.zip"});
         EXPECT_EQ(result.out, Success(box) + c.error);
         EXPECT_EQ(result.exit_status, c.status);
-        EXPECT_EQ(Entries(box.work("NETMAIL")), std::vector<std::string>{"1.MSG"});
+        EXPECT_EQ(testing_support::SortedEntries(box.work("NETMAIL")),
+                  std::vector<std::string>{"1.MSG"});
         EXPECT_EQ(ReadHostFile(box.work("TIC/KX6F73D5.TIC")), kExpectedTic);
     }
 }
@@ -406,7 +394,7 @@ TEST(GostrelProtected, AWriteProtectedProgramHatchesButCannotSetItsLog) {
     EXPECT_EQ(result.out, "Runtime error 005 at AppendTrailer.\r\n");
     EXPECT_EQ(result.exit_status, 5);
     EXPECT_EQ(ReadHostFile(box.exe()), box.image());
-    EXPECT_EQ(Entries(box.bin()), std::vector<std::string>{"gostrel"});
+    EXPECT_EQ(testing_support::SortedEntries(box.bin()), std::vector<std::string>{"gostrel"});
 }
 
 TEST(GostrelProtected, AProgramInADirectoryTheUserMayNotWriteCannotSetItsLog) {
@@ -420,7 +408,7 @@ TEST(GostrelProtected, AProgramInADirectoryTheUserMayNotWriteCannotSetItsLog) {
     EXPECT_EQ(result.out, "Runtime error 005 at AppendTrailer.\r\n");
     EXPECT_EQ(result.exit_status, 5);
     EXPECT_EQ(ReadHostFile(box.exe()), box.image());
-    EXPECT_EQ(Entries(box.bin()), std::vector<std::string>{"gostrel"});
+    EXPECT_EQ(testing_support::SortedEntries(box.bin()), std::vector<std::string>{"gostrel"});
 }
 
 TEST(GostrelProtected, AWriteProtectedProgramWithALogKeepsLoggingButCannotChangeIt) {
@@ -466,7 +454,7 @@ TEST(GostrelProtected, AnImmutableProgramCannotSetItsLog) {
     EXPECT_EQ(result.out, "Runtime error 005 at AppendTrailer.\r\n");
     EXPECT_EQ(result.exit_status, 5);
     EXPECT_EQ(ReadHostFile(exe), box.image());
-    EXPECT_EQ(Entries(box.bin()), std::vector<std::string>{"gostrel"});
+    EXPECT_EQ(testing_support::SortedEntries(box.bin()), std::vector<std::string>{"gostrel"});
 }
 
 }  // namespace

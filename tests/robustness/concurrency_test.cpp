@@ -57,7 +57,7 @@ TEST(Concurrency, FiftyHatchesAtOnceEachWriteTheirOwnMessageAndTic) {
     }
     const std::vector<ProgramResult> results = RunAtOnce(runs);
 
-    const std::string dos_work = robustness::DosName(box.work());
+    const std::string dos_work = dos::DosDirFromHost(box.work());
     for (int i = 0; i < kRuns; ++i) {
         SCOPED_TRACE("run " + std::to_string(i));
         EXPECT_EQ(results[i].exit_status, 0) << results[i].out << results[i].err;
@@ -65,8 +65,8 @@ TEST(Concurrency, FiftyHatchesAtOnceEachWriteTheirOwnMessageAndTic) {
                   "\r\nSuccesfully hatched " + dos_work + "\\F" + std::to_string(i) + ".ZIP\r\n");
     }
 
-    const std::vector<std::string> messages = robustness::Entries(box.work("NETMAIL"));
-    const std::vector<std::string> tics = robustness::Entries(box.work("TIC"));
+    const std::vector<std::string> messages = testing_support::SortedEntries(box.work("NETMAIL"));
+    const std::vector<std::string> tics = testing_support::SortedEntries(box.work("TIC"));
     ASSERT_EQ(messages.size(), static_cast<size_t>(kRuns));
     ASSERT_EQ(tics.size(), static_cast<size_t>(kRuns));
     std::set<std::string> hatched;
@@ -118,7 +118,8 @@ TEST(Concurrency, FiftyHatchesAtOnceLoseNoLogEntry) {
     }
     const std::string log = ReadHostFile(box.work("LOG.TXT"));
     EXPECT_EQ(robustness::Count(log, "  Succesfully hatched "), static_cast<size_t>(kRuns)) << log;
-    EXPECT_EQ(robustness::Entries(box.work("NETMAIL")).size(), static_cast<size_t>(kRuns));
+    EXPECT_EQ(testing_support::SortedEntries(box.work("NETMAIL")).size(),
+              static_cast<size_t>(kRuns));
 }
 
 // While "/SETLOG" replaces the executable with a copy that holds the new name, a hatch that
@@ -130,7 +131,7 @@ TEST(Concurrency, AHatchDuringSetLogReadsTheOldOrTheNewLogName) {
     constexpr int kHatches = 1;
     Installation box;
     WriteHostFile(box.work("FILE.ZIP"), "123456789");
-    const std::string dos_work = robustness::DosName(box.work());
+    const std::string dos_work = dos::DosDirFromHost(box.work());
     ASSERT_EQ(testing_support::RunProgram(box.Run({"/SETLOG", "A.LOG"})).exit_status, 0);
 
     int hatches = 0;

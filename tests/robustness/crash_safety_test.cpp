@@ -20,7 +20,7 @@ using testing_support::ReadHostFile;
 TEST(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewExecutable) {
     const int kills = robustness::Rounds("HATCH_STRESS_KILLS", 20);
     Installation box;
-    const std::string dos_work = robustness::DosName(box.work());
+    const std::string dos_work = dos::DosDirFromHost(box.work());
     const std::string with_a = box.image() + robustness::LogTrailer(dos_work + "\\A.LOG");
     const std::string with_b = box.image() + robustness::LogTrailer(dos_work + "\\B.LOG");
     testing_support::ProgramRun run = box.Run({"/SETLOG", "A.LOG"});
@@ -58,7 +58,7 @@ TEST(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewExecutable) {
         ++(now == before ? kept_old : took_new);
         // A killed save cannot remove its unfinished copy; it lies beside the program under a
         // temporary name and is the only thing left over.
-        for (const std::string& name : robustness::Entries(box.dir() / "bin")) {
+        for (const std::string& name : testing_support::SortedEntries(box.dir() / "bin")) {
             if (name == "prog") continue;
             ASSERT_EQ(name.rfind("prog.~", 0), 0u) << name;
             std::remove((box.dir() / ("bin/" + name)).c_str());

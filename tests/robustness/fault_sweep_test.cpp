@@ -193,7 +193,9 @@ Outcome RunGostrel(FaultyHost& host, const dos::Clock& clock, const std::string&
     return outcome;
 }
 
-std::vector<std::string> FilesIn(const std::string& dir) { return robustness::Entries(dir); }
+std::vector<std::string> FilesIn(const std::string& dir) {
+    return testing_support::SortedEntries(dir);
+}
 
 // A hatch with its log entry, the log new or holding earlier days' entries: every fault
 // either stops the run with its number at the step it hit, or is one the run may live with
@@ -203,11 +205,11 @@ std::vector<std::string> FilesIn(const std::string& dir) { return robustness::En
 TEST_F(FaultSweep, GostrelHatchWithLogEntry) {
     const std::string exe = dir_ / "gostrel.exe";
     const std::string image(64 * 1024, '\x90');
-    const std::string log_name = robustness::DosName(dir_.path()) + "\\LOG.TXT";
+    const std::string log_name = dos::DosDirFromHost(dir_.path()) + "\\LOG.TXT";
     const std::string old_log =
         "\r\n----------  Mon 14 Mar 94  Gostrel 1.0\r\n+ 10:00:00  File not found\r\n\x1A";
     const std::string success =
-        "\r\nSuccesfully hatched " + robustness::DosName(dir_.path()) + "\\FILE.ZIP\r\n";
+        "\r\nSuccesfully hatched " + dos::DosDirFromHost(dir_.path()) + "\\FILE.ZIP\r\n";
     for (const bool log_exists : {false, true}) {
         SCOPED_TRACE(log_exists ? "log with earlier entries" : "new log");
         const auto setup = [&] {
@@ -298,7 +300,7 @@ TEST_F(FaultSweep, GostrelHatchWithLogEntry) {
 TEST_F(FaultSweep, GostrelSetLog) {
     const std::string exe = dir_ / "gostrel.exe";
     const std::string image(150 * 1024, '\x90');  // a few copy chunks
-    const std::string cwd = robustness::DosName(dir_.path());
+    const std::string cwd = dos::DosDirFromHost(dir_.path());
     for (const bool first : {true, false}) {
         SCOPED_TRACE(first ? "first /SETLOG" : "later /SETLOG");
         const std::string before =

@@ -34,23 +34,6 @@ std::string LogTrailer(std::string_view log_name) {
     return std::string("\x0APCkS SMODF") + Field(log_name, 79) + '\x1A';
 }
 
-std::string DosName(const std::string& host_path) {
-    std::string name = "C:";
-    for (const char c : host_path) {
-        name += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return name;
-}
-
-std::vector<std::string> Entries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 size_t Count(std::string_view text, std::string_view needle) {
     size_t count = 0;
     for (size_t at = text.find(needle); at != std::string_view::npos;

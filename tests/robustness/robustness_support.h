@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/path.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,12 +23,6 @@ std::string Template(std::string_view netmail_path = "NETMAIL\\",
                      std::string_view tic_path = "TIC\\");
 // The settings trailer gostrel keeps: marker, the log name as a string of max 79, end byte.
 std::string LogTrailer(std::string_view log_name);
-
-// A host path as the programs name it: /tmp/x -> C:\TMP\X.
-std::string DosName(const std::string& host_path);
-
-// Names in a directory, sorted ("" entries never).
-std::vector<std::string> Entries(const std::string& dir);
 
 // Counts how often `needle` occurs in `text`.
 size_t Count(std::string_view text, std::string_view needle);

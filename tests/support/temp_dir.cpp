@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,15 @@ void TempDir::MakeDir(const std::string& relative) const {
 
 bool TempDir::Exists(const std::string& relative) const {
     return std::filesystem::exists(*this / relative);
+}
+
+std::vector<std::string> SortedEntries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string ReadHostFile(const std::string& path) {

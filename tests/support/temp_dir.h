@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -26,6 +27,9 @@ class TempDir {
   private:
     std::string path_;
 };
+
+// The names in a host directory, sorted ("." and ".." left out).
+std::vector<std::string> SortedEntries(const std::string& dir);
 
 // Reads a whole host file ("" when it cannot be read).
 std::string ReadHostFile(const std::string& path);
