@@ -7,8 +7,7 @@
 #include "dos/dos.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/temp_dir.h"
-#include "tui/memory_terminal.h"
-#include "tui/tui.h"
+#include "tests/support/test_app.h"
 
 namespace vindry_test {
 
@@ -23,33 +22,9 @@ struct Disk {
     std::string dir = dos.CurrentDir();
 };
 
-// An application on an 80x25 in-memory screen with the status line "~Esc~ Cancel".
-class TestApp : public tui::Application {
-  public:
-    explicit TestApp(tui::Terminal& terminal) : tui::Application(terminal) { Init(); }
-
-    std::unique_ptr<tui::StatusLine> InitStatusLine(const tui::Rect& bounds) override {
-        return std::make_unique<tui::StatusLine>(
-            bounds, std::vector<tui::StatusDef>{
-                        {0, 0xFFFF, {{"~Esc~ Cancel", tui::kKeyEsc, tui::cmCancel}}}});
-    }
-};
-
-struct Screen {
-    tui::MemoryTerminal term{80, 25};
-    TestApp app{term};
-};
-
-// A string of max N as a record: the length byte, the characters, zeros.
-inline std::vector<unsigned char> Record(const std::string& text, size_t max) {
-    std::vector<unsigned char> r(max + 1, 0);
-    r[0] = static_cast<unsigned char>(text.size());
-    for (size_t i = 0; i < text.size(); ++i) r[i + 1] = static_cast<unsigned char>(text[i]);
-    return r;
-}
-
-inline std::string FromRecord(const std::vector<unsigned char>& r) {
-    return std::string(reinterpret_cast<const char*>(r.data() + 1), r[0]);
-}
+using testing_support::FromRecord;
+using testing_support::Record;
+using testing_support::Screen;
+using testing_support::TestApp;
 
 }  // namespace vindry_test
