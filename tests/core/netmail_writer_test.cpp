@@ -378,11 +378,15 @@ TEST_F(MessageNumberTest, FailuresAreRunTimeErrorsAtWriteMessage) {
         {"directory is a file", "NETMAIL\\7.MSG\\", {.path_contains = "no fault"}, 3},
         {"disk full",
          "NETMAIL\\",
-         {.call = testing_support::HostCall::kWrite, .error = ENOSPC, .path_contains = ".MSG"},
+         {.call = testing_support::HostCall::kWrite, .error = ENOSPC, .path_contains = "NETMAIL"},
          101},
         {"access denied",
          "NETMAIL\\",
-         {.call = testing_support::HostCall::kOpen, .error = EACCES, .path_contains = ".MSG"},
+         {.call = testing_support::HostCall::kCreateUnnamed, .error = EACCES},
+         5},
+        {"name refused",
+         "NETMAIL\\",
+         {.call = testing_support::HostCall::kPublish, .error = EACCES},
          5},
     };
     Touch("7.MSG");
@@ -399,6 +403,9 @@ TEST_F(MessageNumberTest, FailuresAreRunTimeErrorsAtWriteMessage) {
             EXPECT_EQ(error.number(), c.expected);
             EXPECT_EQ(error.place(), "WriteMessage");
         }
+        EXPECT_EQ(testing_support::SortedEntries(temp_ / "NETMAIL"),
+                  std::vector<std::string>{"7.MSG"})
+            << "nothing is left";
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/crc32.h"
 #include "dos/run_time_error.h"
@@ -15,6 +16,8 @@ namespace core {
 namespace {
 
 using testing_support::FixedClock;
+
+using testing_support::SortedEntries;
 
 class MakeTicNameTest : public core_test::CoreFileTest {};
 
@@ -32,105 +35,37 @@ TEST_F(MakeTicNameTest, NameComesFromThePackedClock) {
         {"1 January 1980", FixedClock::At(1980, 1, 1, 0, 0, 0), "KX210000.TIC"},
         {"31 December 2099 23:59:58", FixedClock::At(2099, 12, 31, 23, 59, 58), "KX9FBF7D.TIC"},
     };
-    int row = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string dir = "TIC" + std::to_string(++row);
-        temp_.MakeDir(dir);
         clock_.Set(c.time);
-        const TicName name = MakeTicName(dos_, dir + "\\");
-        EXPECT_EQ(name.path, dir + "\\" + c.expected);
-        EXPECT_TRUE(name.reserved);
-        EXPECT_TRUE(temp_.Exists(dir + "/" + c.expected));
-        EXPECT_EQ(temp_.ReadFile(dir + "/" + c.expected), "") << "the reservation is empty";
+        EXPECT_EQ(MakeTicName(dos_, "C:\\TIC\\"), "C:\\TIC\\" + c.expected);
     }
+    EXPECT_TRUE(SortedEntries(temp_.path()).empty()) << "making a name touches no file";
 }
 
-TEST_F(MakeTicNameTest, DirectoryIsUsedAsGiven) {
-    const std::string here = dos_.CurrentDir();
-    EXPECT_EQ(MakeTicName(dos_, "").path, "KX6F73D5.TIC") << "empty: the current directory";
-    EXPECT_TRUE(temp_.Exists("KX6F73D5.TIC"));
-
-    temp_.MakeDir("TIC");
-    const TicName full = MakeTicName(dos_, here + "\\TIC\\");
-    EXPECT_EQ(full.path, here + "\\TIC\\KX6F73D5.TIC");
-    EXPECT_TRUE(temp_.Exists("TIC/KX6F73D5.TIC"));
-
-    // Without its backslash the directory becomes part of the name.
-    const TicName glued = MakeTicName(dos_, here + "\\TIC");
-    EXPECT_EQ(glued.path, here + "\\TICKX6F73D5.TIC");
-    EXPECT_TRUE(temp_.Exists("TICKX6F73D5.TIC"));
-}
-
-TEST_F(MakeTicNameTest, TakenNameMovesToTheNextValue) {
-    temp_.MakeDir("TIC");
-    temp_.WriteFile("TIC/KX6F73D5.TIC", "an earlier hatch");
-    temp_.WriteFile("TIC/kx6f73d6.tic", "another one, lower case");
-
-    const TicName name = MakeTicName(dos_, "TIC\\");
-    EXPECT_EQ(name.path, "TIC\\KX6F73D7.TIC");
-    EXPECT_TRUE(name.reserved);
-    EXPECT_EQ(temp_.ReadFile("TIC/KX6F73D5.TIC"), "an earlier hatch");
-    EXPECT_EQ(temp_.ReadFile("TIC/kx6f73d6.tic"), "another one, lower case");
-}
-
-TEST_F(MakeTicNameTest, SecondHatchInTheSameTwoSecondsGetsItsOwnName) {
-    temp_.MakeDir("TIC");
-    const TicName first = MakeTicName(dos_, "TIC\\");
-    clock_.Set(FixedClock::At(1994, 3, 15, 14, 30, 43));
-    const TicName second = MakeTicName(dos_, "TIC\\");
-    EXPECT_EQ(first.path, "TIC\\KX6F73D5.TIC");
-    EXPECT_EQ(second.path, "TIC\\KX6F73D6.TIC");
-}
-
-TEST_F(MakeTicNameTest, OtherFailureGivesTheClockNameUnreserved) {
-    const TicName missing = MakeTicName(dos_, "NOWHERE\\");
-    EXPECT_EQ(missing.path, "NOWHERE\\KX6F73D5.TIC");
-    EXPECT_FALSE(missing.reserved);
-
-    temp_.WriteFile("FILE", "a file, not a directory");
-    const TicName not_a_dir = MakeTicName(dos_, "FILE\\");
-    EXPECT_EQ(not_a_dir.path, "FILE\\KX6F73D5.TIC");
-    EXPECT_FALSE(not_a_dir.reserved);
-    EXPECT_EQ(temp_.ReadFile("FILE"), "a file, not a directory");
-}
-
-TEST_F(MakeTicNameTest, FailureAfterATakenNameNeverPointsAtTheTakenFile) {
-    temp_.MakeDir("TIC");
-    temp_.WriteFile("TIC/KX6F73D5.TIC", "an earlier hatch");
-    testing_support::FaultyHost host;
-    host.Inject(
-        {.call = testing_support::HostCall::kOpen, .error = EACCES, .path_contains = "KX6F73D6"});
-    const dos::Dos dos(host, clock_);
-    const TicName name = MakeTicName(dos, "TIC\\");
-    EXPECT_EQ(name.path, "TIC\\KX6F73D6.TIC");
-    EXPECT_FALSE(name.reserved);
-    EXPECT_EQ(temp_.ReadFile("TIC/KX6F73D5.TIC"), "an earlier hatch");
-}
-
-TEST_F(MakeTicNameTest, NameIsCutToSeventyNineCharacters) {
-    const std::string dir = std::string(74, 'd') + "\\";  // no such directory: not reserved
-    const TicName name = MakeTicName(dos_, dir);
-    EXPECT_EQ(name.path, dir + "KX6F");
-    EXPECT_FALSE(name.reserved);
-}
-
-TEST_F(MakeTicNameTest, ReleaseRemovesOnlyAnEmptyReservation) {
-    temp_.MakeDir("TIC");
-    const TicName reserved = MakeTicName(dos_, "TIC\\");
-    ReleaseTicName(dos_, reserved);
-    EXPECT_FALSE(temp_.Exists("TIC/KX6F73D5.TIC"));
-
-    temp_.WriteFile("TIC/KX6F73D5.TIC", "somebody else's");
-    ReleaseTicName(dos_, {"TIC\\KX6F73D5.TIC", false});
-    EXPECT_TRUE(temp_.Exists("TIC/KX6F73D5.TIC")) << "never reserved, never removed";
-
-    const TicName written = MakeTicName(dos_, "TIC\\");
-    temp_.WriteFile("TIC/KX6F73D6.TIC", "Area X\r\n");
-    ReleaseTicName(dos_, written);
-    EXPECT_TRUE(temp_.Exists("TIC/KX6F73D6.TIC")) << "a written TIC file stays";
-
-    ReleaseTicName(dos_, {"NOWHERE\\KX6F73D7.TIC", true});  // nothing to remove, no error
+TEST(TicFileName, DirectoryIsUsedAsGivenAndTheFormSetsTheCase) {
+    struct Case {
+        const char* directory;
+        OutputForm form;
+        std::string expected;
+    };
+    const std::string long_dir = std::string(74, 'd') + "\\";
+    const Case cases[] = {
+        {"", OutputForm::kDos, "KX6F73D5.TIC"},
+        {"C:\\TIC\\", OutputForm::kDos, "C:\\TIC\\KX6F73D5.TIC"},
+        {"C:\\TIC", OutputForm::kDos, "C:\\TICKX6F73D5.TIC"},  // no separator is put in
+        {long_dir.c_str(), OutputForm::kDos, long_dir + "KX6F"},  // cut to 79 characters
+        {"/fido/tic/", OutputForm::kHost, "/fido/tic/kx6f73d5.tic"},
+        {"/fido/tic/" "a-very-long-directory-name-that-goes-on-and-on-and-on-past-79/",
+         OutputForm::kHost,
+         "/fido/tic/a-very-long-directory-name-that-goes-on-and-on-and-on-past-79/kx6f73d5.tic"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.directory);
+        EXPECT_EQ(TicFileName(c.directory, 0x6F73D5, c.form), c.expected);
+    }
+    EXPECT_EQ(TicFileName("T\\", 0x1C6F73D5, OutputForm::kDos), "T\\KX6F73D5.TIC")
+        << "only the low 24 bits count";
 }
 
 TEST(TicFileLineName, NameAndExtensionOfTheLastComponent) {
@@ -153,31 +88,24 @@ TEST(TicFileLineName, NameAndExtensionOfTheLastComponent) {
     }
 }
 
-class WriteTicFileTest : public core_test::CoreFileTest {
-  protected:
-    HatchRecord Record() const {
-        HatchRecord record;
-        record.FileArea.Assign("newfiles");
-        record.FromAddress.Assign("2:280/1.5");
-        record.FileName.Assign("FILES\\NEWS.ZIP");
-        record.Description.Assign("Weekly news");
-        record.Password.Assign("secret");
-        return record;
-    }
+std::string Tic(const std::string& area, const std::string& file, const std::string& desc,
+                const std::string& crc, const std::string& pw) {
+    return "Area " + area + "\r\nOrigin 2:280/1.5\r\nFrom 2:280/1.5\r\nFile " + file +
+           "\r\nDesc " + desc + "\r\nCRC " + crc +
+           "\r\nCreated by Vindry 1.0\r\nSeenby 2:280/1.5\r\nPw " + pw + "\r\n";
+}
 
-    static std::string Tic(const std::string& area, const std::string& file,
-                           const std::string& desc, const std::string& crc, const std::string& pw) {
-        return "Area " + area + "\r\nOrigin 2:280/1.5\r\nFrom 2:280/1.5\r\nFile " + file +
-               "\r\nDesc " + desc + "\r\nCRC " + crc +
-               "\r\nCreated by Vindry 1.0\r\nSeenby 2:280/1.5\r\nPw " + pw + "\r\n";
-    }
-};
+HatchRecord SampleRecord() {
+    HatchRecord record;
+    record.FileArea.Assign("newfiles");
+    record.FromAddress.Assign("2:280/1.5");
+    record.FileName.Assign("FILES\\NEWS.ZIP");
+    record.Description.Assign("Weekly news");
+    record.Password.Assign("secret");
+    return record;
+}
 
-TEST_F(WriteTicFileTest, WritesTheNineLinesByteForByte) {
-    temp_.MakeDir("files");
-    temp_.MakeDir("TIC");
-    temp_.WriteFile("files/news.zip", "123456789");
-    temp_.WriteFile("files/longfilename.text", "");
+TEST(TicText, NineLinesByteForByte) {
     struct Case {
         const char* name;
         void (*change)(HatchRecord&);
@@ -192,122 +120,124 @@ TEST_F(WriteTicFileTest, WritesTheNineLinesByteForByte) {
              r.Password.Assign("");
          },
          Tic("NEWFILES", "NEWS.ZIP", "", "CBF43926", "")},
-        {"file name keeps its case", [](HatchRecord& r) { r.FileName.Assign("files\\news.zip"); },
-         Tic("NEWFILES", "news.zip", "Weekly news", "CBF43926", "SECRET")},
-        {"missing file has no CRC", [](HatchRecord& r) { r.FileName.Assign("FILES\\GONE.ZIP"); },
-         Tic("NEWFILES", "GONE.ZIP", "Weekly news", "", "SECRET")},
-        {"long name is cut to 8.3",
-         [](HatchRecord& r) { r.FileName.Assign("FILES\\LONGFILENAME.TEXT"); },
-         Tic("NEWFILES", "LONGFILE.TEX", "Weekly news", "00000000", "SECRET")},
         {"accented letters stay",
          [](HatchRecord& r) {
              r.FileArea.Assign("n\x82ws");
              r.Password.Assign("s\x82\x63ret");
          },
          Tic("N\x82WS", "NEWS.ZIP", "Weekly news", "CBF43926", "S\x82\x43RET")},
+        {"a line break in the data adds no line",
+         [](HatchRecord& r) {
+             r.Description.Assign("Weekly\r\nFile EVIL.EXE");
+             r.FileArea.Assign("news\rCRC 0");
+             r.Password.Assign("pw\nX");
+             r.FromAddress.Assign("2:280/1.5\r\n");
+         },
+         "Area NEWS CRC 0\r\nOrigin 2:280/1.5  \r\nFrom 2:280/1.5  \r\nFile NEWS.ZIP\r\n"
+         "Desc Weekly  File EVIL.EXE\r\nCRC CBF43926\r\nCreated by Vindry 1.0\r\n"
+         "Seenby 2:280/1.5  \r\nPw PW X\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HatchRecord record = Record();
+        HatchRecord record = SampleRecord();
         c.change(record);
-        WriteTicFile(dos_, "TIC\\KX6F73D5.TIC", record);
-        EXPECT_EQ(temp_.ReadFile("TIC/KX6F73D5.TIC"), c.expected);
-        std::filesystem::remove(temp_ / "TIC/KX6F73D5.TIC");
+        EXPECT_EQ(TicText(record, "NEWS.ZIP", "CBF43926"), c.expected);
     }
 }
 
-TEST_F(WriteTicFileTest, FillsTheReservedName) {
-    temp_.MakeDir("files");
+class WriteTicFileTest : public core_test::CoreFileTest {
+  protected:
+    static constexpr uint32_t kDigits = 0x6F73D5;
+    const std::string text_ = Tic("NEWFILES", "NEWS.ZIP", "Weekly news", "CBF43926", "SECRET");
+};
+
+TEST_F(WriteTicFileTest, WritesTheTextUnderTheClocksName) {
     temp_.MakeDir("TIC");
-    temp_.WriteFile("files/news.zip", "123456789");
-    const TicName name = MakeTicName(dos_, "TIC\\");
-    ASSERT_TRUE(name.reserved);
-    WriteTicFile(dos_, name.path, Record());
-    EXPECT_EQ(temp_.ReadFile("TIC/KX6F73D5.TIC"),
-              Tic("NEWFILES", "NEWS.ZIP", "Weekly news", "CBF43926", "SECRET"));
+    EXPECT_EQ(WriteTicFile(dos_, "TIC\\", kDigits, OutputForm::kDos, text_), "TIC\\KX6F73D5.TIC");
+    EXPECT_EQ(temp_.ReadFile("TIC/KX6F73D5.TIC"), text_);
+    EXPECT_EQ(SortedEntries(temp_ / "TIC"), std::vector<std::string>{"KX6F73D5.TIC"})
+        << "no temporary file is left";
+
+    // Without its backslash the directory becomes part of the name, as DOS joins them.
+    EXPECT_EQ(WriteTicFile(dos_, "TIC", kDigits, OutputForm::kDos, text_), "TICKX6F73D5.TIC");
+    EXPECT_EQ(temp_.ReadFile("TICKX6F73D5.TIC"), text_);
+
+    const std::string host_dir = temp_.path() + "/TIC/";
+    EXPECT_EQ(WriteTicFile(dos_, host_dir, kDigits, OutputForm::kHost, text_),
+              host_dir + "kx6f73d5.tic");
+    EXPECT_EQ(temp_.ReadFile("TIC/kx6f73d5.tic"), text_);
 }
 
-TEST_F(WriteTicFileTest, NeverReplacesAFileWithContents) {
+TEST_F(WriteTicFileTest, NameTakenByAnythingMovesToTheNextValue) {
     temp_.MakeDir("TIC");
+    temp_.WriteFile("VICTIM", "");
     temp_.WriteFile("TIC/KX6F73D5.TIC", "an earlier hatch");
-    try {
-        WriteTicFile(dos_, "TIC\\KX6F73D5.TIC", Record());
-        FAIL() << "no run-time error";
-    } catch (const dos::RunTimeError& error) {
-        EXPECT_EQ(error.number(), 5);
-        EXPECT_EQ(error.place(), "WriteTicFile");
-    }
+    temp_.WriteFile("TIC/kx6f73d6.tic", "another one, lower case");
+    temp_.MakeDir("TIC/KX6F73D7.TIC");
+    std::filesystem::create_symlink("/nowhere", temp_ / "TIC/KX6F73D8.TIC");
+    std::filesystem::create_symlink(temp_ / "VICTIM", temp_ / "TIC/KX6F73D9.TIC");
+
+    EXPECT_EQ(WriteTicFile(dos_, "TIC\\", kDigits, OutputForm::kDos, text_), "TIC\\KX6F73DA.TIC");
+    EXPECT_EQ(temp_.ReadFile("TIC/KX6F73DA.TIC"), text_);
     EXPECT_EQ(temp_.ReadFile("TIC/KX6F73D5.TIC"), "an earlier hatch");
+    EXPECT_EQ(temp_.ReadFile("TIC/kx6f73d6.tic"), "another one, lower case");
+    EXPECT_EQ(temp_.ReadFile("VICTIM"), "") << "never written through a link";
+
+    // A second hatch in the same two seconds gets a name of its own.
+    EXPECT_EQ(WriteTicFile(dos_, "TIC\\", kDigits, OutputForm::kDos, text_), "TIC\\KX6F73DB.TIC");
 }
 
 TEST_F(WriteTicFileTest, ZeroByteInTheDirectoryNeitherHangsNorReplaces) {
     // A host name ends at a zero byte: every TIC name would be KEEP.DAT.
     temp_.WriteFile("KEEP.DAT", "keep me");
     const std::string directory("KEEP.DAT\0", 9);
-    const TicName name = MakeTicName(dos_, directory);
-    EXPECT_FALSE(name.reserved);
-    EXPECT_THROW(WriteTicFile(dos_, name.path, Record()), dos::RunTimeError);
+    EXPECT_THROW(WriteTicFile(dos_, directory, kDigits, OutputForm::kDos, text_),
+                 dos::RunTimeError);
     EXPECT_EQ(temp_.ReadFile("KEEP.DAT"), "keep me");
 }
 
-TEST_F(WriteTicFileTest, CrcIsTakenAfterTheFirstFiveLines) {
-    // A TIC file that names itself shows what was on disk when the CRC was taken.
-    HatchRecord record = Record();
-    record.FileName.Assign("SELF.TIC");
-    WriteTicFile(dos_, "SELF.TIC", record);
-    const std::string text = temp_.ReadFile("SELF.TIC");
-    const size_t crc_line = text.find("CRC ");
-    ASSERT_NE(crc_line, std::string::npos);
-    const std::string first_five = text.substr(0, crc_line);
-    uint32_t crc = 0xFFFFFFFFu;
-    for (const char c : first_five) {
-        const uint8_t b = static_cast<uint8_t>(c);
-        crc = UpdateCrc32(crc, &b, 1);
-    }
-    EXPECT_EQ(text.substr(crc_line, 14), "CRC " + HexLong(~crc) + "\r\n");
-}
-
-TEST_F(WriteTicFileTest, FailuresAreRunTimeErrorsAtWriteTicFile) {
+TEST_F(WriteTicFileTest, FailuresAreRunTimeErrorsAndLeaveNothing) {
+    using testing_support::HostCall;
     temp_.MakeDir("TIC");
     struct Case {
         const char* name;
         testing_support::HostFault fault;
-        std::string tic_name;
+        std::string directory;
         int expected;
     };
     const Case cases[] = {
-        {"directory missing", {}, "NOWHERE\\KX6F73D5.TIC", 3},
-        {"disk full",
-         {.call = testing_support::HostCall::kWrite, .error = ENOSPC, .path_contains = ".TIC"},
-         "TIC\\KX6F73D5.TIC",
-         101},
-        {"short write",
-         {.call = testing_support::HostCall::kWrite, .path_contains = ".TIC", .short_count = 3},
-         "TIC\\KX6F73D5.TIC",
-         101},
-        {"no free handle",
-         {.call = testing_support::HostCall::kOpen, .error = EMFILE, .path_contains = ".TIC"},
-         "TIC\\KX6F73D5.TIC",
-         4},
-        {"failed close",
-         {.call = testing_support::HostCall::kClose, .error = EIO, .path_contains = ".TIC"},
-         "TIC\\KX6F73D5.TIC",
-         101},
+        {"directory missing", {.path_contains = "never"}, "NOWHERE\\", 3},
+        {"disk full", {.call = HostCall::kWrite, .error = ENOSPC}, "TIC\\", 101},
+        {"short write", {.call = HostCall::kWrite, .short_count = 3}, "TIC\\", 101},
+        {"no free handle", {.call = HostCall::kCreateUnnamed, .error = EMFILE}, "TIC\\", 4},
+        {"read-only directory", {.call = HostCall::kCreateUnnamed, .error = EROFS}, "TIC\\", 5},
+        {"name refused", {.call = HostCall::kPublish, .error = EACCES}, "TIC\\", 5},
+        {"failed close", {.call = HostCall::kClose, .error = EIO}, "TIC\\", 101},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(temp_ / "TIC/KX6F73D5.TIC");  // what an earlier row left
         testing_support::FaultyHost host;
-        if (c.fault.path_contains == ".TIC") host.Inject(c.fault);
+        host.Inject(c.fault);
         const dos::Dos dos(host, clock_);
         try {
-            WriteTicFile(dos, c.tic_name, Record());
+            WriteTicFile(dos, c.directory, kDigits, OutputForm::kDos, text_);
             ADD_FAILURE() << "no run-time error";
         } catch (const dos::RunTimeError& error) {
             EXPECT_EQ(error.number(), c.expected);
             EXPECT_EQ(error.place(), "WriteTicFile");
         }
+        EXPECT_TRUE(SortedEntries(temp_ / "TIC").empty());
     }
+}
+
+TEST_F(WriteTicFileTest, RemoveTicFileTakesBackWhatWasWritten) {
+    temp_.MakeDir("TIC");
+    const std::string dos_name = WriteTicFile(dos_, "TIC\\", kDigits, OutputForm::kDos, text_);
+    const std::string host_name =
+        WriteTicFile(dos_, temp_.path() + "/TIC/", kDigits, OutputForm::kHost, text_);
+    RemoveTicFile(dos_, dos_name, OutputForm::kDos);
+    RemoveTicFile(dos_, host_name, OutputForm::kHost);
+    EXPECT_TRUE(SortedEntries(temp_ / "TIC").empty());
 }
 
 }  // namespace

@@ -44,14 +44,15 @@ using testing_support::WriteHostFile;
 constexpr HostCall kAllCalls[] = {
     HostCall::kOpen,      HostCall::kRead,    HostCall::kWrite,   HostCall::kSeek,
     HostCall::kTruncate,  HostCall::kSync,    HostCall::kClose,   HostCall::kFileStat,
-    HostCall::kFileChmod, HostCall::kStat,    HostCall::kListDir, HostCall::kRename,
-    HostCall::kUnlink,    HostCall::kSyncDir,
+    HostCall::kFileChmod, HostCall::kCreateUnnamed, HostCall::kPublish, HostCall::kStat,
+    HostCall::kListDir,   HostCall::kRename,  HostCall::kUnlink,  HostCall::kSyncDir,
 };
 
 const char* CallName(HostCall call) {
-    static const char* const kNames[] = {"open", "read",   "write",  "seek",   "truncate",
-                                         "sync", "close",  "fstat",  "fchmod", "stat",
-                                         "list", "rename", "unlink", "syncdir"};
+    static const char* const kNames[] = {
+        "open",   "read",          "write",   "seek", "truncate", "sync",   "close",  "fstat",
+        "fchmod", "create unnamed", "publish", "stat", "list",     "rename", "unlink", "syncdir"};
+    static_assert(std::size(kNames) == testing_support::kHostCallKinds);
     return kNames[static_cast<size_t>(call)];
 }
 
@@ -68,6 +69,7 @@ struct FaultKind {
 
 std::vector<FaultKind> KindsFor(HostCall call) {
     switch (call) {
+        case HostCall::kCreateUnnamed:
         case HostCall::kOpen:
             return {{"access denied", EACCES, -1, true, 5},
                     {"too many open files", EMFILE, -1, true, 4},
@@ -199,9 +201,9 @@ std::vector<std::string> FilesIn(const std::string& dir) {
 
 // A hatch with its log entry, the log new or holding earlier days' entries: every fault
 // either stops the run with its number at the step it hit, or is one the run may live with
-// (a failed look-up, a retried open, a file to hatch it cannot open: empty CRC). What is on
-// disk always matches the step: nothing before the message, the whole message before its
-// TIC file, the hatch complete before the log; never a success after a failed write.
+// (a failed look-up reported as a missing file). What is on disk is all or nothing: the whole
+// TIC file and the whole message, or neither, and the hatch complete before the log; never a
+// success after a failed write.
 TEST_F(FaultSweep, GostrelHatchWithLogEntry) {
     const std::string exe = dir_ / "gostrel.exe";
     const std::string image(64 * 1024, '\x90');
@@ -251,7 +253,8 @@ TEST_F(FaultSweep, GostrelHatchWithLogEntry) {
                     // The program's own report of a template or file it could not read.
                     EXPECT_TRUE(outcome.out == "Error reading AREA.KX\r\n" ||
                                 outcome.out == "AREA.KX not found\r\n" ||
-                                outcome.out == "File not found\r\n")
+                                outcome.out == "File not found\r\n" ||
+                                outcome.out == "File changed while it was read\r\n")
                         << outcome.out;
                     EXPECT_TRUE(messages.empty() && tics.empty());
                 }
@@ -267,12 +270,10 @@ TEST_F(FaultSweep, GostrelHatchWithLogEntry) {
             if (outcome.place == "TrailerPresent" || outcome.place == "ReadTrailer") {
                 EXPECT_TRUE(messages.empty() && tics.empty());
                 EXPECT_EQ(log, log_exists ? old_log : "");
-            } else if (outcome.place == "WriteMessage") {
-                EXPECT_TRUE(tics.empty()) << "a reserved TIC name was not given back";
-                EXPECT_TRUE(messages.empty()) << "a torn message was left";
-                EXPECT_EQ(outcome.out, "");
-            } else if (outcome.place == "WriteTicFile" || outcome.place == "FileCrc32") {
-                EXPECT_TRUE(message_whole());
+            } else if (outcome.place == "WriteMessage" || outcome.place == "WriteTicFile" ||
+                       outcome.place == "FileCrc32") {
+                EXPECT_TRUE(tics.empty()) << "a TIC file without its message was left";
+                EXPECT_TRUE(messages.empty()) << "a message was left";
                 EXPECT_EQ(outcome.out, "");
             } else if (outcome.place == "LogMessage") {
                 // The outcome was printed before its entry failed: a complete hatch, or the
@@ -283,7 +284,8 @@ TEST_F(FaultSweep, GostrelHatchWithLogEntry) {
                 } else {
                     EXPECT_TRUE(outcome.out == "Error reading AREA.KX\r\n" ||
                                 outcome.out == "AREA.KX not found\r\n" ||
-                                outcome.out == "File not found\r\n")
+                                outcome.out == "File not found\r\n" ||
+                                outcome.out == "File changed while it was read\r\n")
                         << outcome.out;
                     EXPECT_TRUE(messages.empty() && tics.empty());
                 }

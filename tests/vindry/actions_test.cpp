@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/netmail_writer.h"
-#include "core/tic_writer.h"
+#include "core/hatch.h"
 #include "dos/run_time_error.h"
 #include "tests/support/faulty_host.h"
 #include "tests/vindry/vindry_fixture.h"
@@ -88,14 +87,11 @@ TEST_F(HatchActionTest, HatchWritesTheSameFilesAsTheCoreWriters) {
     const std::string tic = tmp_.ReadFile("TIC/KX6F73D5.TIC");
     EXPECT_EQ(message.size(), 291u);
 
-    // What gostrel's run does with the same record and clock, into the emptied directories.
+    // What the core's hatch (gostrel's too) writes for the same record and clock, into the
+    // emptied directories.
     std::remove((tmp_ / "NET/1.MSG").c_str());
     std::remove((tmp_ / "TIC/KX6F73D5.TIC").c_str());
-    const core::TicName tic_name = core::MakeTicName(dos_, expected.TicPath.view());
-    core::StoredMessage stored;
-    core::BuildMessage(dos_, expected, tic_name.path, stored);
-    core::WriteMessage(dos_, expected.NetmailPath.view(), stored);
-    core::WriteTicFile(dos_, tic_name.path, expected);
+    EXPECT_EQ(core::Hatch(dos_, expected, true).status, core::HatchStatus::kHatched);
     EXPECT_EQ(tmp_.ReadFile("NET/1.MSG"), message);
     EXPECT_EQ(tmp_.ReadFile("TIC/KX6F73D5.TIC"), tic);
 }
@@ -288,7 +284,8 @@ TEST_F(HatchActionTest, MessageFailureRaisesAndLeavesNoTicFile) {
         } catch (const dos::RunTimeError& error) {
             EXPECT_EQ(error.Line(), "Runtime error 003 at WriteMessage.");
         }
-        EXPECT_EQ(app.HatchedFiles().Count(), 1u);
+        // The program ends; the file was not hatched.
+        EXPECT_EQ(app.HatchedFiles().Count(), 0u);
         // The dialog is gone, the app still runs until it is destroyed.
         EXPECT_EQ(app.modal_view(), nullptr);
     }
@@ -297,19 +294,20 @@ TEST_F(HatchActionTest, MessageFailureRaisesAndLeavesNoTicFile) {
     EXPECT_EQ(ExeBytes(), exe_before);
 }
 
-TEST_F(HatchActionTest, TicFailureLeavesTheMessageAndTheTrailerUnchanged) {
+TEST_F(HatchActionTest, TicFailureLeavesNothingAndTheTrailerUnchanged) {
     testing_support::FaultyHost faulty(host_);
     faulty.Inject({.call = testing_support::HostCall::kWrite,
                    .error = ENOSPC,
                    .occurrence = 0,
-                   .path_contains = ".TIC"});
+                   .path_contains = "/TIC/"});
     dos::Dos dos(faulty, clock_);
     StoreFields(ValidFields());
     const std::string exe_before = ExeBytes();
     VindryApp app(term_, dos, trailer_);
     term_.Push(tui::Event::Command(vindry::cmHatch));
     EXPECT_THROW(app.RunHatchDialog(), dos::RunTimeError);
-    EXPECT_EQ(Listing("NET"), std::vector<std::string>{"1.MSG"});
+    EXPECT_EQ(Listing("NET"), std::vector<std::string>{});
+    EXPECT_EQ(Listing("TIC"), std::vector<std::string>{});
     EXPECT_EQ(ExeBytes(), exe_before);
 }
 

@@ -202,7 +202,7 @@ TEST_F(VindryInTmux, HatchRefuseSaveQuitGostrelAndStartAgain) {
 
 TEST_F(VindryInTmux, RunTimeErrorIsPrintedOnTheRestoredScreen) {
     // Stored settings whose TIC directory is an ordinary file: it passes the directory check,
-    // the message is written, and the TIC file cannot be.
+    // and the TIC file cannot be written, so neither is the message.
     Fields fields = ValidFields();
     fields.tic_path = "FILE.ZIP\\";
     vindry::SettingsRecord settings{};
@@ -221,8 +221,8 @@ TEST_F(VindryInTmux, RunTimeErrorIsPrintedOnTheRestoredScreen) {
     const std::string screen = tmux->Capture();
     EXPECT_NE(screen.find("Runtime error 003 at WriteTicFile."), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Vindry 1.0"), std::string::npos) << screen;
-    // The message stays; the settings were not stored.
-    EXPECT_EQ(HostListing(tmp_ / "NET"), std::vector<std::string>{"1.MSG"});
+    // Nothing was written; the settings were not stored.
+    EXPECT_EQ(HostListing(tmp_ / "NET"), std::vector<std::string>{});
     EXPECT_EQ(tmp_.ReadFile("vindry"), before);
 }
 
