@@ -71,6 +71,11 @@ class Host {
 // whose reads and writes could wait for ever. Interrupted calls are repeated.
 class PosixHost final : public Host {
   public:
+    // How CreateUnnamed makes its files: unnamed where the file system can (the default), or
+    // always as hidden temporary names (what file systems without unnamed files get; tests).
+    enum class UnnamedFiles { kWhereSupported, kTemporaryNames };
+    explicit PosixHost(UnnamedFiles unnamed = UnnamedFiles::kWhereSupported) : unnamed_(unnamed) {}
+
     int Open(const std::string& path, HostOpen how, unsigned mode = 0666) override;
     int64_t Read(int fd, void* buffer, size_t count) override;
     int64_t Write(int fd, const void* buffer, size_t count) override;
@@ -91,6 +96,7 @@ class PosixHost final : public Host {
     std::string ExecutablePath() override;
 
   private:
+    UnnamedFiles unnamed_;
     // Descriptors of unnamed files that are hidden temporary names on disk (where the file
     // system has no unnamed files), with those names: Publish links them, Close removes them.
     std::map<int, std::string> temporary_names_;

@@ -170,7 +170,7 @@ int PosixHost::CreateUnnamed(const std::string& dir) {
 #if defined(O_TMPFILE)
     // Publishing links the file through /proc, which any user may do (linking by descriptor
     // alone needs a privilege).
-    if (::access("/proc/self/fd", X_OK) == 0) {
+    if (unnamed_ == UnnamedFiles::kWhereSupported && ::access("/proc/self/fd", X_OK) == 0) {
         const int fd =
             Retry([&] { return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666); });
         // Every answer but "this file system has no unnamed files" is the answer.

@@ -53,10 +53,11 @@ TEST(TicFileName, DirectoryIsUsedAsGivenAndTheFormSetsTheCase) {
     const Case cases[] = {
         {"", OutputForm::kDos, "KX6F73D5.TIC"},
         {"C:\\TIC\\", OutputForm::kDos, "C:\\TIC\\KX6F73D5.TIC"},
-        {"C:\\TIC", OutputForm::kDos, "C:\\TICKX6F73D5.TIC"},  // no separator is put in
+        {"C:\\TIC", OutputForm::kDos, "C:\\TICKX6F73D5.TIC"},     // no separator is put in
         {long_dir.c_str(), OutputForm::kDos, long_dir + "KX6F"},  // cut to 79 characters
         {"/fido/tic/", OutputForm::kHost, "/fido/tic/kx6f73d5.tic"},
-        {"/fido/tic/" "a-very-long-directory-name-that-goes-on-and-on-and-on-past-79/",
+        {"/fido/tic/"
+         "a-very-long-directory-name-that-goes-on-and-on-and-on-past-79/",
          OutputForm::kHost,
          "/fido/tic/a-very-long-directory-name-that-goes-on-and-on-and-on-past-79/kx6f73d5.tic"},
     };
@@ -90,9 +91,9 @@ TEST(TicFileLineName, NameAndExtensionOfTheLastComponent) {
 
 std::string Tic(const std::string& area, const std::string& file, const std::string& desc,
                 const std::string& crc, const std::string& pw) {
-    return "Area " + area + "\r\nOrigin 2:280/1.5\r\nFrom 2:280/1.5\r\nFile " + file +
-           "\r\nDesc " + desc + "\r\nCRC " + crc +
-           "\r\nCreated by Vindry 1.0\r\nSeenby 2:280/1.5\r\nPw " + pw + "\r\n";
+    return "Area " + area + "\r\nOrigin 2:280/1.5\r\nFrom 2:280/1.5\r\nFile " + file + "\r\nDesc " +
+           desc + "\r\nCRC " + crc + "\r\nCreated by Vindry 1.0\r\nSeenby 2:280/1.5\r\nPw " + pw +
+           "\r\n";
 }
 
 HatchRecord SampleRecord() {

@@ -22,6 +22,42 @@ class PosixHostTest : public testing::Test {
     dos::PosixHost host_;
 };
 
+// An unnamed file is seen by nobody until it is published, whole, under a name nothing holds;
+// both ways of making one (unnamed, or a hidden temporary name) keep that promise.
+TEST_F(PosixHostTest, UnnamedFilesArePublishedWholeAndNeverReplaceAnything) {
+    for (const auto mode : {dos::PosixHost::UnnamedFiles::kWhereSupported,
+                            dos::PosixHost::UnnamedFiles::kTemporaryNames}) {
+        SCOPED_TRACE(mode == dos::PosixHost::UnnamedFiles::kWhereSupported ? "unnamed"
+                                                                           : "temporary names");
+        testing_support::TempDir dir;
+        dos::PosixHost host(mode);
+        dir.WriteFile("taken", "old");
+        ASSERT_EQ(symlink("/nowhere", (dir / "dangling").c_str()), 0);
+
+        const int fd = host.CreateUnnamed(dir.path());
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(host.Write(fd, "new", 3), 3);
+        // Nothing under a name a reader looks for: no new entry, or a hidden ".~" one.
+        for (const std::string& name : testing_support::SortedEntries(dir.path())) {
+            EXPECT_TRUE(name == "taken" || name == "dangling" || name.rfind(".~", 0) == 0) << name;
+        }
+        EXPECT_EQ(host.Publish(fd, dir / "taken"), -EEXIST);
+        EXPECT_EQ(host.Publish(fd, dir / "dangling"), -EEXIST);
+        EXPECT_EQ(host.Publish(fd, dir / "mine"), 0);
+        EXPECT_EQ(host.Close(fd), 0);
+        EXPECT_EQ(dir.ReadFile("taken"), "old");
+        EXPECT_EQ(dir.ReadFile("mine"), "new");
+
+        // Closed unpublished, it leaves nothing.
+        const int dropped = host.CreateUnnamed(dir.path());
+        ASSERT_GE(dropped, 0);
+        EXPECT_EQ(host.Close(dropped), 0);
+        EXPECT_EQ(testing_support::SortedEntries(dir.path()),
+                  (std::vector<std::string>{"dangling", "mine", "taken"}));
+        EXPECT_EQ(host.CreateUnnamed(dir / "missing"), -ENOENT);
+    }
+}
+
 TEST_F(PosixHostTest, OpenModes) {
     temp_.WriteFile("old.txt", "old");
     EXPECT_EQ(host_.Open(temp_ / "missing", HostOpen::kReadOnly), -ENOENT);

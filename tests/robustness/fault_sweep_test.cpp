@@ -42,15 +42,15 @@ using testing_support::TempDir;
 using testing_support::WriteHostFile;
 
 constexpr HostCall kAllCalls[] = {
-    HostCall::kOpen,      HostCall::kRead,    HostCall::kWrite,   HostCall::kSeek,
-    HostCall::kTruncate,  HostCall::kSync,    HostCall::kClose,   HostCall::kFileStat,
+    HostCall::kOpen,      HostCall::kRead,          HostCall::kWrite,   HostCall::kSeek,
+    HostCall::kTruncate,  HostCall::kSync,          HostCall::kClose,   HostCall::kFileStat,
     HostCall::kFileChmod, HostCall::kCreateUnnamed, HostCall::kPublish, HostCall::kStat,
-    HostCall::kListDir,   HostCall::kRename,  HostCall::kUnlink,  HostCall::kSyncDir,
+    HostCall::kListDir,   HostCall::kRename,        HostCall::kUnlink,  HostCall::kSyncDir,
 };
 
 const char* CallName(HostCall call) {
     static const char* const kNames[] = {
-        "open",   "read",          "write",   "seek", "truncate", "sync",   "close",  "fstat",
+        "open",   "read",           "write",   "seek", "truncate", "sync",   "close",  "fstat",
         "fchmod", "create unnamed", "publish", "stat", "list",     "rename", "unlink", "syncdir"};
     static_assert(std::size(kNames) == testing_support::kHostCallKinds);
     return kNames[static_cast<size_t>(call)];
