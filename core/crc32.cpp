@@ -6,6 +6,7 @@
 #include "core/crc32_tables.h"
 #include "dos/dos.h"
 #include "dos/file.h"
+#include "dos/path.h"
 
 namespace core {
 
@@ -17,7 +18,6 @@ static_assert(crc32_tables::MakeByteTable()[255] == 0x2D02EF8Du);
 
 namespace {
 
-constexpr size_t kMaxPath = 79;
 // The file is streamed in blocks of this size: large enough that a read costs little per
 // byte, small enough to stay in the CPU's cache between the read and the CRC.
 constexpr size_t kReadBlock = 256 * 1024;
@@ -61,22 +61,29 @@ std::string HexLong(uint32_t value) {
     return text;
 }
 
-std::string FileCrc32(const dos::Dos& dos, std::string_view path) {
-    path = path.substr(0, kMaxPath);
-    // Opened for reading only: a write-protected file still gets its CRC.
-    dos::File file(dos);
-    if (file.TryOpen(path, dos::OpenMode::kRead) != dos::DosError::kNone) return "";
-
+FileCrc ReadFileCrc32(dos::File& file, std::string_view place) {
     const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kReadBlock);
+    FileCrc result;
     uint32_t crc = 0xFFFFFFFFu;
     // A read that returns less than a full block has reached the end of the file.
     size_t got = 0;
     do {
-        got = file.Read(buffer.get(), kReadBlock, "FileCrc32");
+        got = file.Read(buffer.get(), kReadBlock, place);
         crc = FastUpdateCrc32(crc, buffer.get(), got);
+        result.length += got;
     } while (got == kReadBlock);
+    result.crc = ~crc;
+    return result;
+}
+
+std::string FileCrc32(const dos::Dos& dos, std::string_view path) {
+    path = path.substr(0, dos::kMaxPath);
+    // Opened for reading only: a write-protected file still gets its CRC.
+    dos::File file(dos);
+    if (file.TryOpen(path, dos::OpenMode::kRead) != dos::DosError::kNone) return "";
+    const FileCrc crc = ReadFileCrc32(file, "FileCrc32");
     file.Close("FileCrc32");
-    return HexLong(~crc);
+    return HexLong(crc.crc);
 }
 
 }  // namespace core

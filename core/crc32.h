@@ -8,7 +8,8 @@
 
 namespace dos {
 class Dos;
-}
+class File;
+}  // namespace dos
 
 namespace core {
 
@@ -25,6 +26,14 @@ uint32_t FastUpdateCrc32(uint32_t crc, const void* buffer, size_t count);
 
 // A value as eight upper-case hexadecimal digits: 0xABCD -> "0000ABCD".
 std::string HexLong(uint32_t value);
+
+// The CRC-32 of an open file read from its current position to its end (complemented, as it is
+// written), and the number of bytes read. Raises RunTimeError at `place` on a read error.
+struct FileCrc {
+    uint32_t crc = 0;
+    uint64_t length = 0;
+};
+FileCrc ReadFileCrc32(dos::File& file, std::string_view place);
 
 // The CRC-32 of a file's contents as eight hexadecimal digits ("CBF43926" for "123456789",
 // "00000000" for an empty file), or "" when the file cannot be opened. A read error raises

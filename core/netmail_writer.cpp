@@ -10,13 +10,13 @@
 #include "dos/dos.h"
 #include "dos/file.h"
 #include "dos/find.h"
+#include "dos/path.h"
 #include "dos/run_time_error.h"
 
 namespace core {
 
 namespace {
 
-constexpr size_t kMaxPath = 79;
 constexpr size_t kNameField = 36;
 constexpr size_t kSubjectChars = 71;  // the 72-byte field keeps its terminating zero
 constexpr size_t kDateTimeChars = 19;
@@ -54,7 +54,7 @@ struct MessageNumbers {
 
 MessageNumbers ScanMessageNumbers(const dos::Dos& dos, std::string_view directory) {
     MessageNumbers numbers;
-    const std::string pattern = std::string(directory.substr(0, kMaxPath)) + "*.MSG";
+    const std::string pattern = std::string(directory.substr(0, dos::kMaxPath)) + "*.MSG";
     dos::SearchRec rec;
     for (dos::DosError error = dos.FindFirst(pattern, dos::kArchive, rec);
          error == dos::DosError::kNone; error = dos.FindNext(rec)) {
@@ -68,16 +68,38 @@ MessageNumbers ScanMessageNumbers(const dos::Dos& dos, std::string_view director
     return numbers;
 }
 
+// The numbers of the n.msg files in host directory `directory`, the extension in any letter
+// case, as the host's tossers read them.
+MessageNumbers ScanHostMessageNumbers(const dos::Dos& dos, const std::string& directory) {
+    MessageNumbers numbers;
+    std::vector<std::string> names;
+    if (dos.host().ListDir(directory, names) < 0) return numbers;
+    for (const std::string& name : names) {
+        const size_t dot = name.find('.');
+        if (dot == std::string::npos || !dos::EqualsIgnoringCase(name.substr(dot), ".MSG")) {
+            continue;
+        }
+        int32_t value = 0;
+        if (!ParseWholeNumber(std::string_view(name).substr(0, dot), value)) continue;
+        const uint32_t number = static_cast<uint32_t>(value) & 0xFFFF;
+        numbers.used[number] = true;
+        numbers.highest = std::max(numbers.highest, number);
+    }
+    return numbers;
+}
+
 // The numbers to try, in order: the highest plus one and on up to 65535, then from 1 those
-// the search did not find. 0 when every number is taken.
+// the search did not find, from `lowest` on. 0 when every number is taken.
 class NumberSequence {
   public:
-    explicit NumberSequence(MessageNumbers numbers)
-        : numbers_(std::move(numbers)), next_(numbers_.highest + 1) {}
+    explicit NumberSequence(MessageNumbers numbers, uint32_t lowest = 1)
+        : numbers_(std::move(numbers)),
+          lowest_(lowest),
+          next_(std::max(numbers_.highest + 1, lowest)) {}
 
     uint32_t Next() {
-        while (tried_ < kHighestNumber) {
-            if (next_ > kHighestNumber) next_ = 1;
+        while (tried_ <= kHighestNumber - lowest_) {
+            if (next_ > kHighestNumber) next_ = lowest_;
             const uint32_t number = next_++;
             ++tried_;
             if (!numbers_.used[number]) return number;
@@ -87,6 +109,7 @@ class NumberSequence {
 
   private:
     MessageNumbers numbers_;
+    uint32_t lowest_;
     uint32_t next_;
     uint32_t tried_ = 0;
 };
@@ -121,7 +144,7 @@ void BuildMessage(const dos::Dos& dos, const HatchRecord& record, std::string_vi
     CopyInto(message, StoredMessage::kFromName, record.FromName.view(), kNameField);
     CopyInto(message, StoredMessage::kToName, record.ToName.view(), kNameField);
     std::string subject(record.FileName.view());
-    tic_name = tic_name.substr(0, kMaxPath);
+    tic_name = tic_name.substr(0, dos::kMaxPath);
     if (!tic_name.empty()) {
         subject += ' ';
         subject += tic_name;
@@ -151,6 +174,10 @@ void BuildMessage(const dos::Dos& dos, const HatchRecord& record, std::string_vi
     intl += StripPoint(record.ToAddress.view());
     intl += ' ';
     intl += StripPoint(record.FromAddress.view());
+    // A carriage return would end the control line early and start one of the data's own.
+    for (char& c : intl) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
     AppendTextLine(text, intl);
     if (from.point != 0) AppendTextLine(text, "FMPT " + Decimal(from.point));
     if (to.point != 0) AppendTextLine(text, "TOPT " + Decimal(to.point));
@@ -164,34 +191,49 @@ std::string NextMessageNumber(const dos::Dos& dos, std::string_view directory) {
 }
 
 std::string WriteMessage(const dos::Dos& dos, std::string_view directory,
-                         const StoredMessage& message) {
-    directory = directory.substr(0, kMaxPath);
+                         const StoredMessage& message, OutputForm form) {
+    const bool host = form == OutputForm::kHost;
+    if (!host) directory = directory.substr(0, dos::kMaxPath);
     // A zero byte ends the host's name before the number: then there is one name only.
     const bool numbers_count = directory.find('\0') == std::string_view::npos;
-    NumberSequence numbers(ScanMessageNumbers(dos, directory));
-    for (uint32_t number = numbers.Next(); number != 0; number = numbers.Next()) {
-        const std::string name = std::string(directory) + Decimal(number) + ".MSG";
-        dos::File file(dos);
-        const dos::DosError error = file.TryOpen(name, dos::OpenMode::kCreateNew);
+    // The host's tossers take 1.msg for their high-water mark and never send it.
+    NumberSequence numbers =
+        host ? NumberSequence(ScanHostMessageNumbers(dos, std::string(directory)), 2)
+             : NumberSequence(ScanMessageNumbers(dos, directory));
+    const auto name_of = [&](uint32_t number) {
+        return std::string(directory) + Decimal(number) + (host ? ".msg" : ".MSG");
+    };
+
+    // The 291 bytes go into a file nobody can see yet; only then does it get its number, so a
+    // mailer never finds a torn message.
+    uint32_t number = numbers.Next();
+    dos::File file(dos);
+    const std::string first = name_of(number == 0 ? 1 : number);
+    const dos::DosError create_error =
+        host ? file.TryCreateUnnamedHost(first) : file.TryCreateUnnamed(first);
+    if (create_error != dos::DosError::kNone) {
+        dos::Check(create_error, kPlace, file.Detail(create_error));
+    }
+    file.Write(message.bytes.data(), message.bytes.size(), kPlace);
+
+    for (; number != 0; number = numbers.Next()) {
+        const std::string name = name_of(number);
+        const dos::DosError error = host ? file.TryPublishHost(name) : file.TryPublish(name);
         if (error == dos::DosError::kNone) {
-            try {
-                file.Write(message.bytes.data(), message.bytes.size(), kPlace);
-                file.Close(kPlace);
-            } catch (const dos::RunTimeError&) {
-                // A torn message would be sent as it is: the file this run created goes.
-                file.TryClose();
-                dos::TryErase(dos, name);
-                throw;
+            // A failed close can mean the message never reached the disk: it goes again.
+            if (const dos::DosError close_error = file.TryClose();
+                close_error != dos::DosError::kNone) {
+                if (host) {
+                    dos.host().Unlink(name);
+                } else {
+                    dos::TryErase(dos, name);
+                }
+                dos::Check(close_error, kPlace, file.Detail(close_error));
             }
             return name;
         }
-        // A name written since the search (or not found by it) is refused as access denied
-        // and moves on to the next number; anything else is the run's end.
-        dos::SearchRec rec;
-        if (error != dos::DosError::kAccessDenied ||
-            dos.FindFirst(name, dos::kAnyFile, rec) != dos::DosError::kNone) {
-            dos::Check(error, kPlace, name);
-        }
+        // A name written since the search (or not found by it) moves on to the next number.
+        if (error != dos::DosError::kFileExists) dos::Check(error, kPlace, file.Detail(error));
         if (!numbers_count) break;
     }
     throw dos::RunTimeError(dos::DosError::kAccessDenied, std::string(kPlace),

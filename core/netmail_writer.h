@@ -8,6 +8,7 @@
 
 #include "core/fido_address.h"
 #include "core/hatch_record.h"
+#include "core/output_form.h"
 
 namespace dos {
 class Dos;
@@ -56,13 +57,17 @@ inline constexpr uint16_t kMessageAttributes = 401;
 void BuildMessage(const dos::Dos& dos, const HatchRecord& record, std::string_view tic_name,
                   StoredMessage& message);
 
-// Writes the message as the next free N.MSG in `directory` (which ends with a backslash) and
-// returns its DOS name. The file is created exclusively: a number taken meanwhile moves on to
-// the next, and after 65535 the lowest free number from 1 is used. Raises RunTimeError at
-// "WriteMessage" on failure (also when no number is free); a message file whose write or
-// close failed is removed first, so no torn message is left.
+// Writes the message as the next free message number in `directory` (which ends with its
+// separator) and returns its name. DOS form: N.MSG after the highest number a DOS search finds,
+// 1.MSG in an empty directory; host form (an absolute host path): n.msg after the highest
+// number whose extension is .msg in any case, never 1 (the host's tossers keep 1.msg as their
+// high-water mark), so an empty directory gets 2.msg. The message is written whole before it
+// gets its name; a name taken by anything (a dangling link too) moves on to the next number,
+// and after 65535 the lowest free number is used. Nothing is ever replaced or written through
+// a link. Raises RunTimeError at "WriteMessage" on failure (also when no number is free);
+// nothing is left then.
 std::string WriteMessage(const dos::Dos& dos, std::string_view directory,
-                         const StoredMessage& message);
+                         const StoredMessage& message, OutputForm form = OutputForm::kDos);
 
 // The file name part of the next message: the highest numeric N.MSG plus one, or "1". When
 // 65535 is taken, the lowest number from 1 that the search did not find; "" when none is free.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "core/hatch_record.h"
+#include "core/output_form.h"
 
 namespace dos {
 class Dos;
@@ -11,31 +13,40 @@ class Dos;
 
 namespace core {
 
-// The name of a hatch's TIC file: directory + "KX" + six hex digits of the packed clock +
-// ".TIC", at most 79 characters. 15 March 1994 14:30:42 with C:\TIC\ -> C:\TIC\KX6F73D5.TIC.
-struct TicName {
-    std::string path;
-    bool reserved = false;  // an empty file of that name was created for this hatch
-};
+// The clock's TIC file name: directory + "KX" + the low six hex digits of the packed date and
+// time + ".TIC", cut to 79 characters. Whether the name is taken is not looked at.
+// 15 March 1994 14:30:42 with C:\TIC\ -> C:\TIC\KX6F73D5.TIC (months eight apart and every year
+// give the same name; seconds count in pairs).
+std::string MakeTicName(const dos::Dos& dos, std::string_view directory);
 
-// Makes and reserves a new TIC file name. The name is created exclusively (empty); when it is
-// taken, the next value of the six digits is tried, so a hatch never replaces another's TIC
-// file. When the reservation fails for another reason (a missing directory, say) the name
-// tried, which is the clock's unless that was taken, is returned unreserved and WriteTicFile
-// reports the error later.
-TicName MakeTicName(const dos::Dos& dos, std::string_view directory);
+// The TIC name for the six digits `digits` (low 24 bits used) in `directory`. DOS form:
+// "KX6F73D5.TIC", cut to 79 characters; host form: "kx6f73d5.tic", never cut.
+std::string TicFileName(std::string_view directory, uint32_t digits, OutputForm form);
 
-// Removes a reserved TIC file that was never written (the hatch stopped before it). Never
-// raises.
-void ReleaseTicName(const dos::Dos& dos, const TicName& name);
+// The nine lines of a TIC file, each ended by CR LF. `file_line_name` goes on the line "File ",
+// `crc` (eight hex digits) on the line "CRC ". Area and password are upper-cased. A carriage
+// return or line feed inside a value is written as a blank, so no value adds a line.
+std::string TicText(const HatchRecord& record, std::string_view file_line_name,
+                    std::string_view crc);
 
-// Writes the nine lines of the TIC file for `record` under `tic_name`: a new file, or the
-// empty file MakeTicName reserved. A file with contents is never replaced (access denied).
-// Raises RunTimeError at "WriteTicFile" on a failed create, write or close.
-void WriteTicFile(const dos::Dos& dos, std::string_view tic_name, const HatchRecord& record);
-
-// "name.ext" of the TIC line "File ": the part after the last '\' or ':' split at its first
-// dot, the name cut to 8 and the extension to 4 characters. C:\F\LONGFILENAME.TEXT -> LONGFILE.TEX
+// "name.ext" of the TIC line "File " in DOS form: the part after the last '\', '/' or ':' split
+// at its first dot, the name cut to 8 and the extension to 4 characters.
+// C:\F\LONGFILENAME.TEXT -> LONGFILE.TEX
 std::string TicFileLineName(std::string_view file_name);
+
+// The six digits of the clock's TIC name: the low 24 bits of the packed date and time.
+uint32_t TicDigits(const dos::Dos& dos);
+
+// Writes `text` as a new TIC file in `directory`: under TicFileName for `digits` or, when that
+// name is taken by anything, under the next value of the six digits that is free. The file is
+// written whole before it gets its name, so no program ever sees it torn, and nothing is replaced
+// or written through a link. Returns the name written (a DOS name in DOS form, a host path in host
+// form). Raises RunTimeError at "WriteTicFile" when the directory is missing or not writable or the
+// disk is full; nothing is left then.
+std::string WriteTicFile(const dos::Dos& dos, std::string_view directory, uint32_t digits,
+                         OutputForm form, std::string_view text);
+
+// Removes a TIC file that WriteTicFile wrote (the hatch could not finish). Never raises.
+void RemoveTicFile(const dos::Dos& dos, std::string_view name, OutputForm form);
 
 }  // namespace core

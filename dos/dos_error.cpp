@@ -48,6 +48,8 @@ const char* DosErrorText(DosError error) {
             return "access denied";
         case DosError::kNoMoreFiles:
             return "no more files";
+        case DosError::kFileExists:
+            return "file exists";
         case DosError::kReadFault:
             return "read past the end of the file";
         case DosError::kWriteFault:

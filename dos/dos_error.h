@@ -11,6 +11,7 @@ enum class DosError : int {
     kTooManyOpenFiles = 4,
     kAccessDenied = 5,   // permission, read-only medium, a directory where a file is wanted
     kNoMoreFiles = 18,   // a directory search found nothing (more)
+    kFileExists = 80,    // a new file's name is taken
     kReadFault = 100,    // a read returned fewer bytes than asked
     kWriteFault = 101,   // a write stored fewer bytes than asked (disk full)
     kFileNotOpen = 103,  // an operation on a file handle that is not open

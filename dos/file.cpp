@@ -1,5 +1,6 @@
 #include "dos/file.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "dos/clock.h"
@@ -47,17 +48,31 @@ std::string File::Detail(DosError error) const {
 }
 
 DosError File::TryOpen(std::string_view dos_path, OpenMode mode) {
-    Host& host = dos_.host();
-    if (fd_ >= 0) {
-        host.Close(fd_);
-        fd_ = -1;
-    }
-    dos_path_ = std::string(dos_path);
-    host_path_.clear();
-    last_host_error_ = 0;
+    Reset(dos_path);
     if (const DosError error = dos_.TryHostPath(dos_path, host_path_); error != DosError::kNone) {
         return error;
     }
+    return OpenResolved(mode);
+}
+
+DosError File::TryOpenHost(std::string_view host_path, OpenMode mode) {
+    Reset(host_path);
+    host_path_ = std::string(host_path);
+    return OpenResolved(mode);
+}
+
+void File::Reset(std::string_view name) {
+    if (fd_ >= 0) {
+        dos_.host().Close(fd_);
+        fd_ = -1;
+    }
+    dos_path_ = std::string(name);
+    host_path_.clear();
+    last_host_error_ = 0;
+}
+
+DosError File::OpenResolved(OpenMode mode) {
+    Host& host = dos_.host();
     const int fd = host.Open(host_path_, HostOpenFor(mode));
     if (fd < 0) return HostFailure(fd, DosError::kAccessDenied);
 
@@ -81,6 +96,56 @@ DosError File::TryOpen(std::string_view dos_path, OpenMode mode) {
         }
     }
     fd_ = fd;
+    return DosError::kNone;
+}
+
+DosError File::TryCreateUnnamed(std::string_view dos_path) {
+    Reset(dos_path);
+    std::string host_path;
+    if (const DosError error = dos_.TryHostPath(dos_path, host_path); error != DosError::kNone) {
+        return error;
+    }
+    return CreateUnnamedBeside(host_path);
+}
+
+DosError File::TryCreateUnnamedHost(std::string_view host_path) {
+    Reset(host_path);
+    return CreateUnnamedBeside(std::string(host_path));
+}
+
+DosError File::CreateUnnamedBeside(const std::string& host_path) {
+    const size_t slash = host_path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".")
+                            : slash == 0               ? std::string("/")
+                                                       : host_path.substr(0, slash);
+    host_path_ = dir;
+    const int fd = dos_.host().CreateUnnamed(dir);
+    if (fd < 0) return HostFailure(fd, DosError::kAccessDenied);
+    fd_ = fd;
+    return DosError::kNone;
+}
+
+DosError File::TryPublish(std::string_view dos_path) {
+    last_host_error_ = 0;
+    if (fd_ < 0) return DosError::kFileNotOpen;
+    std::string host_path;
+    if (const DosError error = dos_.TryHostPath(dos_path, host_path); error != DosError::kNone) {
+        return error;
+    }
+    return PublishResolved(host_path);
+}
+
+DosError File::TryPublishHost(std::string_view host_path) {
+    last_host_error_ = 0;
+    if (fd_ < 0) return DosError::kFileNotOpen;
+    return PublishResolved(std::string(host_path));
+}
+
+DosError File::PublishResolved(const std::string& host_path) {
+    const int result = dos_.host().Publish(fd_, host_path);
+    if (result == -EEXIST) return DosError::kFileExists;
+    if (result < 0) return HostFailure(result, DosError::kAccessDenied);
+    host_path_ = host_path;
     return DosError::kNone;
 }
 
@@ -130,6 +195,15 @@ DosError File::TryTruncate(uint64_t size) {
     if (fd_ < 0) return DosError::kFileNotOpen;
     if (const int result = dos_.host().Truncate(fd_, size); result < 0) {
         return HostFailure(result, DosError::kWriteFault);
+    }
+    return DosError::kNone;
+}
+
+DosError File::TryHostStat(HostStat& stat) {
+    last_host_error_ = 0;
+    if (fd_ < 0) return DosError::kFileNotOpen;
+    if (const int result = dos_.host().FileStat(fd_, stat); result < 0) {
+        return HostFailure(result, DosError::kReadFault);
     }
     return DosError::kNone;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "dos/dos_error.h"
+#include "dos/host.h"
 
 namespace dos {
 
@@ -34,6 +35,19 @@ class File {
     File& operator=(const File&) = delete;
 
     DosError TryOpen(std::string_view dos_path, OpenMode mode);
+    // The same for a host path, used as it is (no DOS lookup).
+    DosError TryOpenHost(std::string_view host_path, OpenMode mode);
+
+    // Creates an unnamed file, open for reading and writing, in the directory where `dos_path`
+    // would be: nobody sees it until TryPublish names it, and closing it unpublished leaves
+    // nothing. kPathNotFound when that directory is missing.
+    DosError TryCreateUnnamed(std::string_view dos_path);
+    DosError TryCreateUnnamedHost(std::string_view host_path);
+    // Names the unnamed file `dos_path`, whole and at once, beside where it was created; the
+    // handle stays open. kFileExists when the name is taken by anything (in any letter case
+    // for a DOS name; a dangling link counts): nothing is replaced or written through.
+    DosError TryPublish(std::string_view dos_path);
+    DosError TryPublishHost(std::string_view host_path);
     // Reads up to `count` bytes; `got` is what arrived (0 at the end of the file).
     DosError TryRead(void* buffer, size_t count, size_t& got);
     // Writes all `count` bytes; fewer stored (disk full) is kWriteFault.
@@ -41,6 +55,8 @@ class File {
     DosError TrySeek(uint64_t position);
     DosError TrySize(uint64_t& size);
     DosError TryTruncate(uint64_t size);
+    // The host's facts about the open file: kind, size, last write.
+    DosError TryHostStat(HostStat& stat);
     // Last-write date and time in DOS packed local time.
     DosError TryLastWrite(uint32_t& packed);
     DosError TryClose();
@@ -59,9 +75,14 @@ class File {
     // The host file this handle opened (for error details).
     const std::string& host_path() const { return host_path_; }
 
-  private:
     // "host path: reason" for the detail line of a run-time error.
     std::string Detail(DosError error) const;
+
+  private:
+    void Reset(std::string_view name);
+    DosError OpenResolved(OpenMode mode);
+    DosError CreateUnnamedBeside(const std::string& host_path);
+    DosError PublishResolved(const std::string& host_path);
     // Remembers a host failure (minus errno) and maps it to a DOS error.
     DosError HostFailure(int64_t result, DosError fallback);
 

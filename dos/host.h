@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct HostStat {
     uint64_t size = 0;
     unsigned mode = 0;      // permission bits (0777 part)
     int64_t mtime = 0;      // last write, seconds since the epoch
+    int64_t mtime_ns = 0;   // the nanoseconds within that second (0 where the host has none)
     bool writable = false;  // the calling user may write it (access(W_OK))
 };
 
@@ -42,6 +44,16 @@ class Host {
     virtual int Close(int fd) = 0;
     virtual int FileStat(int fd, HostStat& stat) = 0;
     virtual int FileChmod(int fd, unsigned mode) = 0;
+
+    // Creates an unnamed file in the host directory `dir`, open for reading and writing, that
+    // no other program sees until Publish names it. Closed unpublished, or with the program
+    // killed, it leaves nothing behind where the host can promise that (Linux O_TMPFILE);
+    // elsewhere it is a hidden temporary name (".~" prefix) that Close removes.
+    virtual int CreateUnnamed(const std::string& dir) = 0;
+    // Gives the unnamed file `fd` the name `path`, in the directory it was created in, whole
+    // and at once. Never replaces or follows anything there: -EEXIST when any entry, a
+    // dangling link included, has that name.
+    virtual int Publish(int fd, const std::string& path) = 0;
 
     virtual int Stat(const std::string& path, HostStat& stat) = 0;  // follows symbolic links
     virtual int ListDir(const std::string& path, std::vector<std::string>& names) = 0;  // no . ..
@@ -68,6 +80,8 @@ class PosixHost final : public Host {
     int Close(int fd) override;
     int FileStat(int fd, HostStat& stat) override;
     int FileChmod(int fd, unsigned mode) override;
+    int CreateUnnamed(const std::string& dir) override;
+    int Publish(int fd, const std::string& path) override;
     int Stat(const std::string& path, HostStat& stat) override;
     int ListDir(const std::string& path, std::vector<std::string>& names) override;
     int Rename(const std::string& from, const std::string& to) override;
@@ -75,6 +89,11 @@ class PosixHost final : public Host {
     int SyncDir(const std::string& path) override;
     std::string CurrentDir() override;
     std::string ExecutablePath() override;
+
+  private:
+    // Descriptors of unnamed files that are hidden temporary names on disk (where the file
+    // system has no unnamed files), with those names: Publish links them, Close removes them.
+    std::map<int, std::string> temporary_names_;
 };
 
 }  // namespace dos

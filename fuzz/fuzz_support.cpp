@@ -109,6 +109,24 @@ int ConfinedHost::FileChmod(int fd, unsigned mode) {
     return real_.FileChmod(fd, mode);
 }
 
+int ConfinedHost::CreateUnnamed(const std::string& dir) {
+    // Nobody sees the file until it is published; only the directory must be the run's.
+    const int fd = real_.CreateUnnamed(dir);
+    if (fd >= 0) writable_fds_[fd] = true;
+    return fd;
+}
+
+int ConfinedHost::Publish(int fd, const std::string& path) {
+    if (!MayChange(path, "publish")) return -EACCES;
+    const int result = real_.Publish(fd, path);
+    if (result >= 0) {
+        if (const std::string canonical = Canonical(path); Inside(canonical)) {
+            created_.insert(canonical);
+        }
+    }
+    return result;
+}
+
 int ConfinedHost::Stat(const std::string& path, dos::HostStat& stat) {
     return real_.Stat(path, stat);
 }

@@ -1,7 +1,6 @@
 #include "gostrel/hatch_run.h"
 
-#include "core/netmail_writer.h"
-#include "core/tic_writer.h"
+#include "core/hatch.h"
 #include "dos/dos.h"
 #include "dos/file.h"
 #include "dos/path.h"
@@ -19,63 +18,35 @@ HatchRun::HatchRun(const dos::Dos& dos, trailer::ExecutableTrailer& trailer, std
     : dos_(dos), trailer_(trailer), out_(out) {}
 
 int HatchRun::Run(const std::vector<std::string>& args) {
-    // 1. The executable's path was recorded when `trailer_` was made, at program start.
+    // The executable's path was recorded when `trailer_` was made, at program start.
 
-    // 2. and 3. Two arguments, or three with "/NOTIC" last; anything else gets the usage.
+    // Two arguments, or three with "/NOTIC" last; anything else gets the usage, unlogged.
     if (!CommandLineValid(args)) {
         ShowUsage(out_);
         return kDone;
     }
 
-    // 4. The log setting is looked at on every run that passes the command-line check.
+    // The log setting is looked at on every run that passes the command-line check, so an
+    // executable that cannot be read stops every such run.
     LoadLogSetting();
-
-    // 5.
     if (IsSetLog(args)) return SetLogFile(args[1]);
-
-    // 6.
     if (log_enabled_) log_.emplace(dos_, log_file_name_.view(), kProgramName);
 
-    // 7.
     if (const std::string failure = ReadGostrelFile(args[0]); !failure.empty()) {
         return FatalError(failure);
     }
 
-    // 8. The name as given, not yet expanded: a directory or a wildcard match passes too.
-    if (!core::FileExists(dos_, args[1])) return FatalError("File not found");
-
-    // 9.
-    const bool make_tic = MakesTic(args);
-
-    // 10. Whatever file name the template held is replaced.
+    // Whatever file name the template held is replaced by the full name of the one given.
     record_->FileName.Assign(dos_.FExpand(args[1]));
-
-    // 11. The name is reserved on disk, so that no other hatch can take it.
-    core::TicName tic_name;
-    if (make_tic) tic_name = core::MakeTicName(dos_, record_->TicPath.view());
-
-    // 12. Should the message fail, the reserved TIC file is removed again: a run that stops
-    // here leaves no empty TIC file behind.
-    try {
-        core::StoredMessage message;
-        core::BuildMessage(dos_, *record_, tic_name.path, message);
-        core::WriteMessage(dos_, record_->NetmailPath.view(), message);
-    } catch (...) {
-        core::ReleaseTicName(dos_, tic_name);
-        throw;
+    const core::HatchOutcome outcome = core::Hatch(dos_, *record_, MakesTic(args));
+    if (outcome.status != core::HatchStatus::kHatched) {
+        return FatalError(core::RefusalText(outcome.status));
     }
 
-    // 13. The message is on disk before its TIC file.
-    if (make_tic) core::WriteTicFile(dos_, tic_name.path, *record_);
-
-    // 14.
-    const std::string outcome = "Succesfully hatched " + record_->FileName.str();
-    Print("\r\n" + outcome);
-
-    // 15. A log that cannot be written stops the run only now, with the hatch complete.
-    if (log_enabled_) log_->LogMessage(outcome);
-
-    // 16.
+    const std::string report = "Succesfully hatched " + outcome.file_name;
+    Print("\r\n" + report);
+    // A log that cannot be written stops the run only now, with the hatch complete.
+    if (log_enabled_) log_->LogMessage(report);
     return kDone;
 }
 

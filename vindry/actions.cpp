@@ -1,8 +1,7 @@
 #include "vindry/actions.h"
 
+#include "core/hatch.h"
 #include "core/hatch_record.h"
-#include "core/netmail_writer.h"
-#include "core/tic_writer.h"
 #include "dos/dos.h"
 #include "dos/file.h"
 #include "dos/path.h"
@@ -36,47 +35,42 @@ class SavingFlag {
 
 }  // namespace
 
-bool HatchAction(VindryApp& app, tui::View& dialog) {
+HatchResult HatchAction(VindryApp& app, tui::View& dialog) {
     const dos::Dos& dos = app.dos();
     core::HatchRecord& data = app.CurrentSettings().HatchData;
 
-    // 1. The directory lines add their backslashes on the way; the tail stays as it is.
+    // The directory lines add their separators on the way; the tail stays as it is.
     dialog.GetData(&data);
 
-    // 2. The name is reserved on disk now, so that no other hatch can take it.
-    const core::TicName tic_name = core::MakeTicName(dos, data.TicPath.view());
-
-    // 3. and 4. Compared exactly: another letter case is another name.
+    // Compared exactly: another letter case is another name.
     const std::string file_name = data.FileName.str();
     size_t index = 0;
     if (app.HatchedFiles().Search(file_name, index)) {
-        core::ReleaseTicName(dos, tic_name);
         tui::MessageBox(app, "%s is already hatched", tui::MessageKind::kError, file_name);
-        return false;
+        return HatchResult::kNotHatched;
     }
 
-    // 5. Before anything is written: a hatch that fails half-way is not repeated.
+    const core::HatchOutcome outcome = core::Hatch(dos, data, /*make_tic=*/true);
+    switch (outcome.status) {
+        case core::HatchStatus::kHatched:
+            break;
+        case core::HatchStatus::kFileNotFound:
+            // The file went, or turned out to be no file to send, since the field was checked.
+            tui::MessageBox(app, "\003Invalid filename !", tui::MessageKind::kError);
+            return HatchResult::kFileRefused;
+        case core::HatchStatus::kFileChanged:
+        case core::HatchStatus::kSubjectTooLong:
+            tui::MessageBox(app, "\003%s", tui::MessageKind::kError,
+                            std::string(core::RefusalText(outcome.status)));
+            return HatchResult::kFileRefused;
+    }
+    // A name that was hatched stays hatched for the rest of the run, so it is not sent twice.
     app.HatchedFiles().Insert(file_name);
 
-    // 6. Should the message fail, its reserved TIC file goes again: no empty TIC is left.
-    try {
-        core::StoredMessage message;
-        core::BuildMessage(dos, data, tic_name.path, message);
-        core::WriteMessage(dos, data.NetmailPath.view(), message);
-    } catch (...) {
-        core::ReleaseTicName(dos, tic_name);
-        throw;
-    }
-
-    // 7. The message is on disk before its TIC file.
-    core::WriteTicFile(dos, tic_name.path, data);
-
-    // 8. Last: the settings are stored only for a complete hatch.
+    // Last: the settings are stored only for a complete hatch.
     SaveSettings(app);
-
-    // 9. and 10.
     tui::MessageBox(app, "\003File is hatched !", tui::MessageKind::kInformation);
-    return true;
+    return HatchResult::kHatched;
 }
 
 void SaveSettings(VindryApp& app) {

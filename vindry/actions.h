@@ -15,16 +15,22 @@ class VindryApp;
 // core::HatchRecord. Every file error other than the ones named below ends the program:
 // dos::RunTimeError is raised and passes the modal loops up to main.
 
+enum class HatchResult {
+    kHatched,
+    kNotHatched,   // refused before anything was written; the box said why
+    kFileRefused,  // the file field's file cannot be hatched (box shown): it should take the focus
+};
+
 // One hatch of the dialog's fields, which have passed their validity check: copies them into
-// the app's settings, reserves the TIC file's name, refuses a file already hatched in this
-// run (error box "<name> is already hatched", nothing written, false), writes the netmail
-// message, then the TIC file, stores the settings in the executable's trailer and reports
-// "File is hatched !". True when the hatch was done.
+// the app's settings, refuses a file already hatched in this run (error box "<name> is already
+// hatched"), hatches through core::Hatch, which writes the TIC file and the netmail message or
+// nothing, stores the settings in the executable's trailer and reports "File is hatched !".
+// A file that is no regular file, changed while it was read, or whose names do not fit the
+// message's subject is reported in an error box, with nothing written.
 //
-// Raises at WriteMessage, WriteTicFile, or the trailer's operation. Files already written
-// stay, and the name stays hatched; a reserved TIC name whose message could not be written is
-// released, so no empty TIC file is left.
-bool HatchAction(VindryApp& app, tui::View& dialog);
+// Raises at FileCrc32, WriteTicFile, WriteMessage, or the trailer's operation (see core::Hatch
+// for what is left on disk).
+HatchResult HatchAction(VindryApp& app, tui::View& dialog);
 
 // Stores all 700 bytes of the app's settings in the executable's trailer: rewritten in place
 // when the executable is known to carry one, else appended (after which it is known to).

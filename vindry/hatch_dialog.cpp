@@ -17,10 +17,11 @@ namespace {
 
 // Inserts `line` (which already owns its validator) and its label right after it.
 template <class Line>
-void InsertField(tui::Dialog& dialog, std::unique_ptr<Line> line, const tui::Rect& label_bounds,
-                 std::string label_text) {
+Line* InsertField(tui::Dialog& dialog, std::unique_ptr<Line> line, const tui::Rect& label_bounds,
+                  std::string label_text) {
     Line* inserted = dialog.Insert(std::move(line));
     dialog.Insert(std::make_unique<tui::Label>(label_bounds, std::move(label_text), inserted));
+    return inserted;
 }
 
 std::unique_ptr<tui::InputLine> PlainLine(const tui::Rect& bounds, size_t max_length,
@@ -73,7 +74,14 @@ void HatchDialog::HandleEvent(tui::Event& event) {
     switch (event.command) {
         case cmHatch:
             // A refused field has shown its box and taken the focus; nothing is written.
-            last_hatch_ok_ = Valid(tui::cmOK) && HatchAction(app_, *this);
+            last_hatch_ok_ = false;
+            if (Valid(tui::cmOK)) {
+                const HatchResult result = HatchAction(app_, *this);
+                last_hatch_ok_ = result == HatchResult::kHatched;
+                if (result == HatchResult::kFileRefused && file_line_ != nullptr) {
+                    file_line_->Select();
+                }
+            }
             ClearEvent(event);
             break;
         case cmHatchExit:
@@ -110,13 +118,13 @@ std::unique_ptr<HatchDialog> NewHatchDialog(VindryApp& app) {
                 Rect(40, 5, 48, 6), "A~d~dress");
     InsertField(d, PlainLine(Rect(14, 7, 34, 8), 79, std::make_unique<AreaValidator>()),
                 Rect(3, 7, 13, 8), "File A~r~ea");
-    InsertField(d,
-                std::make_unique<PickFileInputLine>(
-                    Rect(14, 8, 48, 9), 79,
-                    std::make_unique<PathValidator>(app.dos(), PathValidator::kFile,
-                                                    app.SavingGostrelFile(), 79),
-                    app.file_system()),
-                Rect(3, 8, 13, 9), "F~i~le Name");
+    d.file_line_ = InsertField(d,
+                               std::make_unique<PickFileInputLine>(
+                                   Rect(14, 8, 48, 9), 79,
+                                   std::make_unique<PathValidator>(app.dos(), PathValidator::kFile,
+                                                                   app.SavingGostrelFile(), 79),
+                                   app.file_system()),
+                               Rect(3, 8, 13, 9), "F~i~le Name");
     InsertField(d, PlainLine(Rect(14, 10, 54, 11), 70), Rect(1, 10, 13, 11), "D~e~scription");
     InsertField(d, PlainLine(Rect(14, 12, 34, 13), 20), Rect(4, 12, 13, 13), "Pass~w~ord");
     InsertField(d, DirectoryLine(app, Rect(20, 14, 50, 15)), Rect(2, 14, 19, 15),

@@ -34,8 +34,11 @@ class HatchDialog : public tui::Dialog {
     bool LastHatchOk() const { return last_hatch_ok_; }
 
   private:
+    friend std::unique_ptr<HatchDialog> NewHatchDialog(VindryApp& app);
+
     VindryApp& app_;
     bool last_hatch_ok_ = false;
+    tui::View* file_line_ = nullptr;  // takes the focus when its file cannot be hatched
 };
 
 // Builds the hatch dialog with its 26 controls, the focus on the netmail directory, and the

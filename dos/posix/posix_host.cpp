@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -34,7 +36,8 @@ void FillStat(const struct stat& info, HostStat& stat) {
     stat.kind = KindOf(info.st_mode);
     stat.size = static_cast<uint64_t>(info.st_size);
     stat.mode = static_cast<unsigned>(info.st_mode & 0777);
-    stat.mtime = static_cast<int64_t>(info.st_mtime);
+    stat.mtime = static_cast<int64_t>(info.st_mtim.tv_sec);
+    stat.mtime_ns = static_cast<int64_t>(info.st_mtim.tv_nsec);
 }
 
 bool InGroup(gid_t group) {
@@ -142,6 +145,10 @@ int PosixHost::Sync(int fd) {
 }
 
 int PosixHost::Close(int fd) {
+    if (const auto temporary = temporary_names_.find(fd); temporary != temporary_names_.end()) {
+        ::unlink(temporary->second.c_str());
+        temporary_names_.erase(temporary);
+    }
     // After EINTR the descriptor is gone on Linux; closing again could hit another file.
     if (::close(fd) == 0 || errno == EINTR) return 0;
     return -errno;
@@ -157,6 +164,50 @@ int PosixHost::FileStat(int fd, HostStat& stat) {
 
 int PosixHost::FileChmod(int fd, unsigned mode) {
     return Retry([&] { return ::fchmod(fd, static_cast<mode_t>(mode)); });
+}
+
+int PosixHost::CreateUnnamed(const std::string& dir) {
+#if defined(O_TMPFILE)
+    // Publishing links the file through /proc, which any user may do (linking by descriptor
+    // alone needs a privilege).
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int fd =
+            Retry([&] { return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666); });
+        // Every answer but "this file system has no unnamed files" is the answer.
+        if (fd >= 0 || (fd != -EOPNOTSUPP && fd != -EISDIR && fd != -EINVAL)) return fd;
+    }
+#endif
+    // A hidden name that no search for messages or TIC files matches, random so that no
+    // other program can guess it in advance; O_EXCL never follows a planted link.
+    static std::random_device seed;
+    static std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof(name), ".~%016llx", static_cast<unsigned long long>(random()));
+        const std::string path = (dir.empty() || dir.back() == '/' ? dir : dir + "/") + name;
+        const int fd = Retry([&] {
+            return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        });
+        if (fd == -EEXIST) continue;
+        if (fd >= 0) temporary_names_[fd] = path;
+        return fd;
+    }
+    return -EEXIST;
+}
+
+int PosixHost::Publish(int fd, const std::string& path) {
+    if (const auto temporary = temporary_names_.find(fd); temporary != temporary_names_.end()) {
+        // link(2) refuses an existing name, a dangling link included, and follows none.
+        const int result = Retry([&] { return ::link(temporary->second.c_str(), path.c_str()); });
+        if (result < 0) return result;
+        ::unlink(temporary->second.c_str());
+        temporary_names_.erase(temporary);
+        return 0;
+    }
+    char proc_path[64];
+    std::snprintf(proc_path, sizeof(proc_path), "/proc/self/fd/%d", fd);
+    return Retry(
+        [&] { return ::linkat(AT_FDCWD, proc_path, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW); });
 }
 
 int PosixHost::Stat(const std::string& path, HostStat& stat) {

@@ -140,6 +140,8 @@ class WriteProtectingHost final : public dos::Host {
     int Close(int fd) override { return real_.Close(fd); }
     int FileStat(int fd, dos::HostStat& s) override { return real_.FileStat(fd, s); }
     int FileChmod(int fd, unsigned m) override { return real_.FileChmod(fd, m); }
+    int CreateUnnamed(const std::string& d) override { return real_.CreateUnnamed(d); }
+    int Publish(int fd, const std::string& p) override { return real_.Publish(fd, p); }
     int Stat(const std::string& p, dos::HostStat& s) override { return real_.Stat(p, s); }
     int ListDir(const std::string& p, std::vector<std::string>& n) override {
         return real_.ListDir(p, n);

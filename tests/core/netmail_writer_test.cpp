@@ -313,6 +313,8 @@ class CrowdedNetmailHost final : public dos::Host {
     int Close(int fd) override { return real_.Close(fd); }
     int FileStat(int fd, dos::HostStat& s) override { return real_.FileStat(fd, s); }
     int FileChmod(int fd, unsigned m) override { return real_.FileChmod(fd, m); }
+    int CreateUnnamed(const std::string& d) override { return real_.CreateUnnamed(d); }
+    int Publish(int fd, const std::string& p) override { return real_.Publish(fd, p); }
     int Rename(const std::string& f, const std::string& t) override { return real_.Rename(f, t); }
     int Unlink(const std::string& p) override { return real_.Unlink(p); }
     int SyncDir(const std::string& p) override { return real_.SyncDir(p); }

@@ -92,6 +92,20 @@ int FaultyHost::FileChmod(int fd, unsigned mode) {
     return real_.FileChmod(fd, mode);
 }
 
+int FaultyHost::CreateUnnamed(const std::string& dir) {
+    if (const HostFault* fault = Hit(HostCall::kCreateUnnamed, dir)) return -fault->error;
+    const int fd = real_.CreateUnnamed(dir);
+    if (fd >= 0) fd_paths_[fd] = dir + "/";
+    return fd;
+}
+
+int FaultyHost::Publish(int fd, const std::string& path) {
+    if (const HostFault* fault = Hit(HostCall::kPublish, path, PathOf(fd))) return -fault->error;
+    const int result = real_.Publish(fd, path);
+    if (result >= 0) fd_paths_[fd] = path;
+    return result;
+}
+
 int FaultyHost::Stat(const std::string& path, dos::HostStat& stat) {
     if (const HostFault* fault = Hit(HostCall::kStat, path)) return -fault->error;
     return real_.Stat(path, stat);

@@ -23,6 +23,8 @@ enum class HostCall {
     kClose,
     kFileStat,
     kFileChmod,
+    kCreateUnnamed,
+    kPublish,
     kStat,
     kListDir,
     kRename,
@@ -74,6 +76,8 @@ class FaultyHost final : public dos::Host {
     int Close(int fd) override;
     int FileStat(int fd, dos::HostStat& stat) override;
     int FileChmod(int fd, unsigned mode) override;
+    int CreateUnnamed(const std::string& dir) override;
+    int Publish(int fd, const std::string& path) override;
     int Stat(const std::string& path, dos::HostStat& stat) override;
     int ListDir(const std::string& path, std::vector<std::string>& names) override;
     int Rename(const std::string& from, const std::string& to) override;

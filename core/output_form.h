@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+namespace core {
+
+// The form a directory setting (or the log's name) is written in, which decides how the files
+// written there are named.
+//   kDos:  DOS paths and names, as DOS mailers read them: "NETMAIL\1.MSG", "C:\TIC\KX6F73D5.TIC".
+//   kHost: an absolute host path, for the FidoNet software of the host itself: "/fido/netmail/"
+//          gets "2.msg" with a subject of host paths, "/fido/tic/" gets "kx6f73d5.tic".
+enum class OutputForm { kDos, kHost };
+
+// The one rule: a setting that begins with '/' is a host path; anything else is DOS form.
+constexpr OutputForm FormOf(std::string_view setting) {
+    return !setting.empty() && setting.front() == '/' ? OutputForm::kHost : OutputForm::kDos;
+}
+
+}  // namespace core
