@@ -174,7 +174,7 @@ start_uplink() {
             kill -0 "$uplink_pid" 2>/dev/null || break
             sleep 0.1
         done
-        # Still running without listening after a whole step is no taken port: give up.
+        # A server that ran a whole step without listening has no taken port: give up.
         kill -0 "$uplink_pid" 2>/dev/null && break
         stop_uplink
     done
@@ -200,26 +200,11 @@ inbound-nonsecure $top/inbound
 node 2:280/1@fidonet 127.0.0.1:$uplink_port hatchpw
 EOF
 
-# Until gostrel writes the host form itself: its output, renamed and patched into that form
-# (lower-case TIC name, File line with the real name, 2.msg, a subject of absolute host paths).
-host_form_by_hand() {
-    local tic lower subject
-    tic=$(entries "$top/tic")
-    lower=$(tr '[:upper:]' '[:lower:]' <<<"$tic")
-    mv "$top/tic/$tic" "$top/tic/$lower"
-    sed -i "s/^File .*\r\$/File $file_name\r/" "$top/tic/$lower"
-    mv "$top/netmail/1.MSG" "$top/netmail/2.msg"
-    subject="$top/files/$file_name $top/tic/$lower"
-    { printf '%s' "$subject"; head -c $((72 - ${#subject})) /dev/zero; } |
-        dd of="$top/netmail/2.msg" bs=1 seek=72 conv=notrunc status=none
-}
-
 # ---- the chain, each program from our point's directory
 cd "$top"
 timeout $step_seconds ./gostrel NEWS "files/$file_name" >gostrel.out 2>&1 ||
     fail "gostrel ended with status $?"
 grep -q 'Succesfully hatched ' gostrel.out || fail "gostrel did not hatch"
-if [ "$form" = host ]; then host_form_by_hand; fi
 tic_name=$(entries tic)
 message_name=$(entries netmail)
 
