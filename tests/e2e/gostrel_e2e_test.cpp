@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -301,6 +302,66 @@ TEST(GostrelHatch, AMissingNetmailDirectoryStopsTheRunAndLeavesNoTicFile) {
     EXPECT_EQ(result.out, "Runtime error 003 at WriteMessage.\r\n");
     EXPECT_EQ(result.exit_status, 3);
     EXPECT_TRUE(testing_support::SortedEntries(box.work("TIC")).empty());
+}
+
+// Only a regular file is hatched: anything else is "File not found", with nothing written,
+// and a device such as /dev/zero is never read (it would never end).
+TEST(GostrelHatch, WhatIsNoRegularFileIsNotFound) {
+    Sandbox box;
+    fs::create_directory(box.work("DIR"));
+    ASSERT_EQ(::mkfifo(box.work("PIPE").c_str(), 0600), 0);
+    for (const char* name : {"DIR", "PIPE", "*.ZIP", "fo?.zip", "C:", "/dev/zero", "/dev/null"}) {
+        SCOPED_TRACE(name);
+        const ProgramResult result = box.Run({"AREA", name});
+        EXPECT_EQ(result.out, "File not found\r\n");
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_TRUE(testing_support::SortedEntries(box.work("NETMAIL")).empty());
+        EXPECT_TRUE(testing_support::SortedEntries(box.work("TIC")).empty());
+    }
+}
+
+// A regular file that cannot be read ends the run before anything is written. (No free handle,
+// 004, is shown with an injected failure: the run needs only one handle at a time, and with
+// none free it stops already at its own executable.)
+TEST(GostrelHatch, AFileThatCannotBeReadIsARunTimeErrorAndNothingIsWritten) {
+    Sandbox box;
+    box.OpenToNobody();
+    fs::copy_file(box.work("foo.zip"), box.work("secret.zip"));
+    ASSERT_EQ(::chmod(box.work("secret.zip").c_str(), 0), 0);
+    struct Case {
+        const char* name;
+        Args args;
+        std::vector<std::string> wrapper;
+        int number;
+    };
+    const Case cases[] = {
+        {"no read permission", {"AREA", "secret.zip"}, testing_support::AsNobody(), 5},
+        // The kernel's memory file is a regular file whose first read fails.
+        {"a read error", {"AREA", "/proc/self/mem"}, {}, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.number == 5 && !testing_support::RunningAsRoot()) continue;  // root reads all
+        const ProgramResult result = box.Run(c.args, c.wrapper);
+        char line[64];
+        std::snprintf(line, sizeof(line), "Runtime error %03d at FileCrc32.\r\n", c.number);
+        EXPECT_EQ(result.out, line);
+        EXPECT_EQ(result.exit_status, c.number);
+        EXPECT_TRUE(testing_support::SortedEntries(box.work("NETMAIL")).empty());
+        EXPECT_TRUE(testing_support::SortedEntries(box.work("TIC")).empty());
+    }
+}
+
+// A name taken by a dangling link is skipped like any taken name; nothing follows a link.
+TEST(GostrelHatch, DanglingLinksAreTakenNames) {
+    Sandbox box;
+    fs::create_symlink("/nowhere", box.work("NETMAIL/1.MSG"));
+    fs::create_symlink("/nowhere", box.work("TIC/KX6F73D5.TIC"));
+    const ProgramResult result = box.Run({"AREA", "foo.zip"});
+    EXPECT_EQ(result.out, Success(box));
+    EXPECT_EQ(ReadHostFile(box.work("NETMAIL/2.MSG")),
+              ExpectedMessage(box.dos_work() + "\\FOO.ZIP TIC\\KX6F73D6.TIC"));
+    EXPECT_EQ(ReadHostFile(box.work("TIC/KX6F73D6.TIC")), kExpectedTic);
 }
 
 TEST(GostrelSetLog, StoresTheFullNameInTheExecutable92BytesOnceThenInPlace) {
