@@ -5,24 +5,22 @@
 #include "dos/attributes.h"
 #include "dos/dos.h"
 #include "dos/find.h"
+#include "dos/path.h"
 
 namespace core {
 
 namespace {
 constexpr size_t kMaxString = 255;
-constexpr size_t kMaxPath = 79;
 }  // namespace
 
 std::string UpperCase(std::string_view text) {
     std::string result(text.substr(0, kMaxString));
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-    }
+    for (char& c : result) c = dos::AsciiUpper(c);
     return result;
 }
 
 bool FileExists(const dos::Dos& dos, std::string_view path) {
-    path = path.substr(0, kMaxPath);
+    path = path.substr(0, dos::kMaxPath);
     if (path.empty()) return false;
     dos::SearchRec rec;
     return dos.FindFirst(path, dos::kAnyFile, rec) == dos::DosError::kNone;

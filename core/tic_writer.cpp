@@ -1,7 +1,5 @@
 #include "core/tic_writer.h"
 
-#include <cctype>
-
 #include "core/crc32.h"
 #include "dos/clock.h"
 #include "dos/dos.h"
@@ -16,13 +14,6 @@ namespace {
 constexpr uint32_t kSixHexDigits = 0xFFFFFF;
 constexpr std::string_view kPlace = "WriteTicFile";
 constexpr std::string_view kLineEnd = "\r\n";
-
-std::string LowerCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 // One line: keyword, value, CR LF. A CR or LF inside the value would start a line of its own
 // (a description holding "\r\nFile EVIL.EXE"), so each is written as a blank.
@@ -39,7 +30,10 @@ uint32_t TicDigits(const dos::Dos& dos) { return dos::PackDateTime(dos.Now()) & 
 std::string TicFileName(std::string_view directory, uint32_t digits, OutputForm form) {
     std::string name(directory);
     const std::string six = HexLong(digits & kSixHexDigits).substr(2);
-    if (form == OutputForm::kHost) return name + "kx" + LowerCase(six) + ".tic";
+    if (form == OutputForm::kHost) {
+        for (const char c : "kx" + six + ".tic") name += dos::AsciiLower(c);
+        return name;
+    }
     name += "KX" + six + ".TIC";
     if (name.size() > dos::kMaxPath) name.resize(dos::kMaxPath);
     return name;

@@ -39,6 +39,7 @@ std::string DosDirFromHost(std::string_view host_dir);
 
 // ASCII letters only, as DOS compares names.
 char AsciiUpper(char c);
+char AsciiLower(char c);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace dos
