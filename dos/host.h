@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,6 +25,8 @@ struct HostStat {
     unsigned mode = 0;      // permission bits (0777 part)
     int64_t mtime = 0;      // last write, seconds since the epoch
     bool writable = false;  // the calling user may write it (access(W_OK))
+    uint64_t device = 0;    // device and inode: two stats with the same pair name one file
+    uint64_t inode = 0;
 };
 
 // The host's file-system calls, narrow enough for a test to wrap and fail on demand.
@@ -42,6 +45,16 @@ class Host {
     virtual int Close(int fd) = 0;
     virtual int FileStat(int fd, HostStat& stat) = 0;
     virtual int FileChmod(int fd, unsigned mode) = 0;
+    // Takes an exclusive lock on the whole open file, held until `fd` is closed; no other open
+    // of the file, in this process or another, can take it meanwhile. With `wait` the call
+    // waits until the lock is free; without, it fails at once with -EWOULDBLOCK. A host without
+    // file locks answers -ENOSYS (this default); callers then go on unlocked, as carefully as
+    // they can.
+    virtual int Lock(int fd, bool wait) {
+        static_cast<void>(fd);
+        static_cast<void>(wait);
+        return -ENOSYS;
+    }
 
     virtual int Stat(const std::string& path, HostStat& stat) = 0;  // follows symbolic links
     virtual int ListDir(const std::string& path, std::vector<std::string>& names) = 0;  // no . ..
@@ -68,6 +81,7 @@ class PosixHost final : public Host {
     int Close(int fd) override;
     int FileStat(int fd, HostStat& stat) override;
     int FileChmod(int fd, unsigned mode) override;
+    int Lock(int fd, bool wait) override;
     int Stat(const std::string& path, HostStat& stat) override;
     int ListDir(const std::string& path, std::vector<std::string>& names) override;
     int Rename(const std::string& from, const std::string& to) override;

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -35,6 +36,8 @@ void FillStat(const struct stat& info, HostStat& stat) {
     stat.size = static_cast<uint64_t>(info.st_size);
     stat.mode = static_cast<unsigned>(info.st_mode & 0777);
     stat.mtime = static_cast<int64_t>(info.st_mtime);
+    stat.device = static_cast<uint64_t>(info.st_dev);
+    stat.inode = static_cast<uint64_t>(info.st_ino);
 }
 
 bool InGroup(gid_t group) {
@@ -157,6 +160,12 @@ int PosixHost::FileStat(int fd, HostStat& stat) {
 
 int PosixHost::FileChmod(int fd, unsigned mode) {
     return Retry([&] { return ::fchmod(fd, static_cast<mode_t>(mode)); });
+}
+
+int PosixHost::Lock(int fd, bool wait) {
+    // flock(2): the lock belongs to this open of the file, so it also keeps out other opens
+    // in this process, and the system drops it when the process ends, killed or not.
+    return Retry([&] { return ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)); });
 }
 
 int PosixHost::Stat(const std::string& path, HostStat& stat) {
