@@ -60,7 +60,8 @@ void HatchLog::LogMessage(std::string_view message) const {
     // the lock, and one that held nothing but an end mark.
     const bool new_day = end == 0 || other_day;
 
-    // One write for the whole entry, so that another program reading the log never sees half.
+    // One write for the whole entry (separator included): it lands at the end in one piece,
+    // and when it fails it can be taken back as a whole.
     std::string text;
     if (new_day) text += "\r\n----------  " + date_text + program_name_ + "\r\n";
     text += kEntryMarker;
