@@ -10,10 +10,15 @@ FaultyHost::FaultyHost(dos::Host& real) : real_(real) {}
 
 void FaultyHost::Inject(const HostFault& fault) { faults_.push_back({fault, 0}); }
 
+void FaultyHost::Before(HostCall call, std::function<void(const std::string& path)> action) {
+    before_[call] = std::move(action);
+}
+
 void FaultyHost::Clear() { faults_.clear(); }
 
 const HostFault* FaultyHost::Hit(HostCall call, const std::string& path, const std::string& other) {
     ++calls_[static_cast<size_t>(call)];
+    if (const auto action = before_.find(call); action != before_.end()) action->second(path);
     const HostFault* hit = nullptr;
     for (Armed& armed : faults_) {
         const HostFault& fault = armed.fault;
@@ -104,6 +109,11 @@ int FaultyHost::Publish(int fd, const std::string& path) {
     const int result = real_.Publish(fd, path);
     if (result >= 0) fd_paths_[fd] = path;
     return result;
+}
+
+int FaultyHost::Lock(int fd, bool wait) {
+    if (const HostFault* fault = Hit(HostCall::kLock, PathOf(fd))) return -fault->error;
+    return real_.Lock(fd, wait);
 }
 
 int FaultyHost::Stat(const std::string& path, dos::HostStat& stat) {
