@@ -1,6 +1,7 @@
 #include "gostrel/hatch_log.h"
 
 #include "core/hatch_record.h"
+#include "core/output_form.h"
 #include "dos/dos.h"
 #include "dos/file.h"
 #include "dos/run_time_error.h"
@@ -80,21 +81,31 @@ void HatchLog::LogMessage(std::string_view message) const {
 void HatchLog::OpenForAppending(dos::File& log) const {
     using dos::DosError;
     using dos::OpenMode;
+    // A host path names the log exactly as given; a DOS name goes through the DOS lookup.
+    const bool host_form = core::FormOf(log_path_) == core::OutputForm::kHost;
+    const auto try_open = [&](OpenMode mode) {
+        return host_form ? log.TryOpenHost(log_path_, mode) : log.TryOpen(log_path_, mode);
+    };
+    const auto open = [&](OpenMode mode) {
+        if (const DosError error = try_open(mode); error != DosError::kNone) {
+            dos::Check(error, kPlace, log.Detail(error));  // raises, with the host's reason
+        }
+    };
     // Opened for appending: every write lands at the end of the file, also when another run
     // appends at the same moment, so that no entry overwrites another.
-    const DosError error = log.TryOpen(log_path_, OpenMode::kAppend);
+    const DosError error = try_open(OpenMode::kAppend);
     if (error == DosError::kNone) return;
     if (error != DosError::kFileNotFound) {
-        log.Open(log_path_, OpenMode::kAppend, kPlace);  // raises, with the host's reason
+        open(OpenMode::kAppend);
         return;
     }
     // Created only when missing, never emptied; then opened for appending like any log.
-    if (log.TryOpen(log_path_, OpenMode::kCreateNew) != DosError::kNone) {
+    if (try_open(OpenMode::kCreateNew) != DosError::kNone) {
         // Another run may have created it in between.
-        if (log.TryOpen(log_path_, OpenMode::kAppend) == DosError::kNone) return;
-        log.Open(log_path_, OpenMode::kCreateNew, kPlace);  // raises the creation's failure
+        if (try_open(OpenMode::kAppend) == DosError::kNone) return;
+        open(OpenMode::kCreateNew);  // raises the creation's failure
     }
-    log.Open(log_path_, OpenMode::kAppend, kPlace);
+    open(OpenMode::kAppend);
 }
 
 bool HatchLog::IsNewDay(dos::File& log, std::string_view date_text) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/hatch.h"
+#include "core/output_form.h"
 #include "dos/dos.h"
 #include "dos/file.h"
 #include "dos/path.h"
@@ -20,9 +21,12 @@ constexpr int kReportLost = static_cast<int>(dos::DosError::kWriteFault);
 constexpr std::string_view kLineEnd = "\r\n";
 
 // True when `dos_path` names an existing directory (or a link to one).
-bool NamesDirectory(const dos::Dos& dos, std::string_view dos_path) {
-    std::string host_path;
-    if (dos.TryHostPath(dos_path, host_path) != dos::DosError::kNone) return false;
+bool NamesDirectory(const dos::Dos& dos, std::string_view name) {
+    std::string host_path(name);
+    if (core::FormOf(name) == core::OutputForm::kDos &&
+        dos.TryHostPath(name, host_path) != dos::DosError::kNone) {
+        return false;
+    }
     dos::HostStat stat;
     return dos.host().Stat(host_path, stat) == 0 && stat.kind == dos::HostKind::kDirectory;
 }
@@ -71,13 +75,16 @@ void HatchRun::LoadLogSetting() {
 }
 
 int HatchRun::SetLogFile(const std::string& name) {
-    // Expanded now, against the current directory, so that later runs find the log from
-    // wherever they start.
-    log_file_name_.Assign(dos_.FExpand(name));
+    // A DOS name is expanded now, against the current directory, so that later runs find the
+    // log from wherever they start. A host path is kept as given, letter case and all; one
+    // longer than the setting holds would name another file once cut, so it is refused.
+    const bool host_form = core::FormOf(name) == core::OutputForm::kHost;
+    log_file_name_.Assign(host_form ? name : dos_.FExpand(name));
+    const bool fits = !host_form || name.size() <= LogFileName::kMax;
 
     // Nothing is stored for a name that expands to nothing or names a directory: no entry
     // could ever be written there, and every later hatch would end with a run-time error.
-    if (log_file_name_.view().empty() || NamesDirectory(dos_, log_file_name_.view())) {
+    if (log_file_name_.view().empty() || !fits || NamesDirectory(dos_, log_file_name_.view())) {
         Print("Bad filename");
         return kDone;
     }

@@ -389,6 +389,30 @@ TEST(GostrelSetLog, StoresTheFullNameInTheExecutable92BytesOnceThenInPlace) {
                 (std::vector<std::string>{"AREA.KX", "NETMAIL", "TIC", "foo.zip"}));
 }
 
+// A log name given as a host path is kept as given, letter case and all, and the log is made
+// under exactly that name; a host path that names a directory, or is longer than the 79
+// characters the setting holds, is a bad filename.
+TEST(GostrelSetLog, AHostPathIsStoredAndUsedAsGiven) {
+    Sandbox box;
+    fs::create_directory(box.work("Logs"));
+    const std::string log = box.work("Logs/Hatch.log");
+    ProgramResult result = box.Run({"/SETLOG", log});
+    EXPECT_EQ(result.out, "Succesfully set log file to : " + log + "\r\n");
+    const std::string stored = ReadHostFile(box.exe());
+    ASSERT_EQ(box.Run({"AREA", "foo.zip"}).exit_status, 0);
+    EXPECT_EQ(testing_support::SortedEntries(box.work("Logs")),
+              std::vector<std::string>{"Hatch.log"});
+    EXPECT_EQ(ReadHostFile(log), kSeparator + "+ 14:30:42  " + Success(box).substr(2));
+
+    const std::string too_long = box.work("Logs/") + std::string(80, 'x');
+    for (const std::string& name : {box.work("Logs"), too_long}) {
+        SCOPED_TRACE(name);
+        result = box.Run({"/SETLOG", name});
+        EXPECT_EQ(result.out, "Bad filename\r\n");
+        EXPECT_EQ(ReadHostFile(box.exe()), stored);
+    }
+}
+
 TEST(GostrelLog, EveryOutcomeIsLoggedWithADaySeparator) {
     Sandbox box;
     ASSERT_EQ(box.Run({"/SETLOG", "log.txt"}).exit_status, 0);
