@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dos/host.h"
+#include "tests/support/forwarding_host.h"
 
 namespace testing_support {
 
@@ -51,10 +52,10 @@ struct HostFault {
 //
 //   FaultyHost host;
 //   host.Inject({.call = HostCall::kWrite, .error = ENOSPC, .path_contains = ".TIC"});
-class FaultyHost final : public dos::Host {
+class FaultyHost final : public ForwardingHost {
   public:
-    FaultyHost();                          // forwards to its own PosixHost
-    explicit FaultyHost(dos::Host& real);  // forwards to `real`
+    FaultyHost() = default;                                         // its own PosixHost
+    explicit FaultyHost(dos::Host& real) : ForwardingHost(real) {}  // forwards to `real`
 
     void Inject(const HostFault& fault);
     void Clear();  // removes every fault; the call counts stay
@@ -79,7 +80,6 @@ class FaultyHost final : public dos::Host {
     int Rename(const std::string& from, const std::string& to) override;
     int Unlink(const std::string& path) override;
     int SyncDir(const std::string& path) override;
-    std::string CurrentDir() override;
     std::string ExecutablePath() override;
 
   private:
@@ -91,8 +91,6 @@ class FaultyHost final : public dos::Host {
     const HostFault* Hit(HostCall call, const std::string& path, const std::string& other = {});
     std::string PathOf(int fd) const;
 
-    dos::PosixHost own_;
-    dos::Host& real_;
     std::vector<Armed> faults_;
     std::map<int, std::string> fd_paths_;
     std::array<int, kHostCallKinds> calls_{};
