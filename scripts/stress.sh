@@ -37,7 +37,7 @@ status=0
 HATCH_STRESS_KILLS="${KILLS:-200}" run "$HATCH_BIN_DIR/robustness_process_test" \
     --gtest_filter='CrashSafety.*' || status=1
 HATCH_STRESS_ROUNDS="${SETLOG_ROUNDS:-100}" run "$HATCH_BIN_DIR/robustness_process_test" \
-    --gtest_filter='Concurrency.AHatchDuringSetLog*' || status=1
+    --gtest_filter='Concurrency.HatchesDuringSetLog*' || status=1
 run "$HATCH_BIN_DIR/robustness_process_test" --gtest_filter='Concurrency.Fifty*' \
     --gtest_repeat="${PARALLEL_REPEATS:-10}" || status=1
 run "$HATCH_BIN_DIR/robustness_fault_test" || status=1
