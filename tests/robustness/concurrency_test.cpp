@@ -58,7 +58,7 @@ TEST(Concurrency, FiftyHatchesAtOnceEachWriteTheirOwnMessageAndTic) {
     const std::vector<ProgramResult> results = RunAtOnce(runs);
 
     const std::string dos_work = dos::DosDirFromHost(box.work());
-    for (int i = 0; i < kRuns; ++i) {
+    for (size_t i = 0; i < results.size(); ++i) {
         SCOPED_TRACE("run " + std::to_string(i));
         EXPECT_EQ(results[i].exit_status, 0) << results[i].out << results[i].err;
         EXPECT_EQ(results[i].out,
@@ -146,7 +146,7 @@ TEST(Concurrency, HatchesDuringSetLogReadTheOldOrTheNewLogName) {
         EXPECT_EQ(results[0].out,
                   "Succesfully set log file to : " + dos_work + "\\" + next + "\r\n")
             << results[0].err;
-        for (int i = 1; i <= kHatches; ++i) {
+        for (size_t i = 1; i < results.size(); ++i) {
             EXPECT_EQ(results[i].exit_status, 0) << results[i].out << results[i].err;
             EXPECT_EQ(results[i].out, "\r\nSuccesfully hatched " + dos_work + "\\FILE.ZIP\r\n");
         }
