@@ -22,11 +22,11 @@ endfunction()
 # Gives <target> (PUBLIC unless told otherwise) the include root of the folder being processed:
 # ${CMAKE_BINARY_DIR}/include/<key>/<folder>/, where <folder> is the folder's path from the
 # repository root (core, tui/ncurses, tests/support) and <key> that path with "_" for "/". The
-# root holds a symbolic link to each entry of the folder, made at configure time, except
-# subfolders with a CMakeLists.txt of their own (they are libraries with roots of their own).
-# So `#include "core/crc32.h"` works in core and in whatever links core, and
-# `#include "tui/view.h"` fails to compile in core. A file added to the folder is linked when
-# the build next runs (the folder is globbed with CONFIGURE_DEPENDS).
+# root holds, made at configure time, a symbolic link to each header (*.h) of the folder and to
+# each subfolder without a CMakeLists.txt of its own (dos/posix); a subfolder with one is a
+# library with a root of its own. So `#include "core/crc32.h"` works in core and in whatever
+# links core, and `#include "tui/view.h"` fails to compile in core. A header added to the
+# folder is linked when the build next runs (CONFIGURE_DEPENDS).
 function(hatch_include_root target)
   set(scope PUBLIC)
   if(ARGC GREATER 1)
@@ -41,11 +41,14 @@ function(hatch_include_root target)
     # Laid anew at each configure, so a removed or moved file leaves no stale link behind.
     file(REMOVE_RECURSE ${root})
     file(MAKE_DIRECTORY ${root}/${folder})
-    file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
+    file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*.h)
+    file(GLOB entries LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
     foreach(entry IN LISTS entries)
-      if(IS_DIRECTORY ${dir}/${entry} AND EXISTS ${dir}/${entry}/CMakeLists.txt)
-        continue()
+      if(IS_DIRECTORY ${dir}/${entry} AND NOT EXISTS ${dir}/${entry}/CMakeLists.txt)
+        list(APPEND headers ${entry})
       endif()
+    endforeach()
+    foreach(entry IN LISTS headers)
       file(CREATE_LINK ${dir}/${entry} ${root}/${folder}/${entry} SYMBOLIC)
     endforeach()
     set_property(GLOBAL PROPERTY HATCH_INCLUDE_ROOT_${key} TRUE)
