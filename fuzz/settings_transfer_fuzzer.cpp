@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(dialog->DataSize() == core::kHatchRecordSize, "the dialog's record size");
 
     core::HatchRecord given;
-    std::memset(&given, 0xA5, sizeof given);
+    std::memset(static_cast<void*>(&given), 0xA5, sizeof given);  // garbage GetData must replace
     dialog->GetData(&given);
     const core::HatchRecord& loaded = settings.HatchData;
     CheckField(loaded.NetmailPath, given.NetmailPath, true, "NetmailPath");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dos/host.h"
+#include "tests/support/forwarding_host.h"
 
 namespace testing_support {
 
@@ -55,10 +56,10 @@ struct HostFault {
 //
 //   FaultyHost host;
 //   host.Inject({.call = HostCall::kWrite, .error = ENOSPC, .path_contains = ".TIC"});
-class FaultyHost final : public dos::Host {
+class FaultyHost final : public ForwardingHost {
   public:
-    FaultyHost();                          // forwards to its own PosixHost
-    explicit FaultyHost(dos::Host& real);  // forwards to `real`
+    FaultyHost() = default;                                         // its own PosixHost
+    explicit FaultyHost(dos::Host& real) : ForwardingHost(real) {}  // forwards to `real`
 
     void Inject(const HostFault& fault);
     // Runs `action` with the call's path each time a call of this kind is made, before the call
@@ -89,7 +90,6 @@ class FaultyHost final : public dos::Host {
     int Rename(const std::string& from, const std::string& to) override;
     int Unlink(const std::string& path) override;
     int SyncDir(const std::string& path) override;
-    std::string CurrentDir() override;
     std::string ExecutablePath() override;
 
   private:
@@ -101,8 +101,6 @@ class FaultyHost final : public dos::Host {
     const HostFault* Hit(HostCall call, const std::string& path, const std::string& other = {});
     std::string PathOf(int fd) const;
 
-    dos::PosixHost own_;
-    dos::Host& real_;
     std::vector<Armed> faults_;
     std::map<HostCall, std::function<void(const std::string&)>> before_;
     std::map<int, std::string> fd_paths_;
