@@ -10,7 +10,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "tui/event.h"
-#include "tui/key_map.h"
+#include "tui/ncurses/key_decoder.h"
 
 namespace {
 

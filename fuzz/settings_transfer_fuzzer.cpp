@@ -15,8 +15,8 @@
 #include "core/hatch_record.h"
 #include "dos/dos.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/tui_testing/memory_terminal.h"
 #include "trailer/trailer.h"
-#include "tui/memory_terminal.h"
 #include "vindry/app.h"
 #include "vindry/hatch_dialog.h"
 #include "vindry/settings_record.h"
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     exe += static_cast<char>(trailer::kTrailerEndByte);
     fuzzing::WriteFile(harness.scratch / "VINDRY.EXE", exe);
 
-    tui::MemoryTerminal terminal(80, 25);
+    tui_testing::MemoryTerminal terminal(80, 25);
     vindry::VindryApp app(terminal, harness.dos, harness.trailer);
     FUZZ_CHECK(app.TrailerFound(), "the trailer was not found");
     FUZZ_CHECK(std::memcmp(&app.CurrentSettings(), &settings, sizeof settings) == 0,

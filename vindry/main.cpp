@@ -5,7 +5,7 @@
 #include "dos/host.h"
 #include "dos/run_time_error.h"
 #include "trailer/trailer.h"
-#include "tui/ncurses_terminal.h"
+#include "tui/ncurses/ncurses_terminal.h"
 #include "vindry/app.h"
 
 // The composition root: the real host, clock, executable and terminal, handed to the app.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tui/memory_terminal.h"
+#include "tests/support/tui_testing/memory_terminal.h"
 #include "tui/tui.h"
 
 namespace testing_support {
@@ -23,7 +23,7 @@ class TestApp : public tui::Application {
 
 // An 80x25 in-memory screen and the application on it.
 struct Screen {
-    tui::MemoryTerminal term{80, 25};
+    tui_testing::MemoryTerminal term{80, 25};
     TestApp app{term};
 };
 

@@ -106,7 +106,7 @@ TEST(Validity, OkStaysOpenUntilEveryLinePasses) {
 TEST(Modal, ResultsOfTheWaysToEnd) {
     struct Row {
         const char* name;
-        std::function<void(tui::MemoryTerminal&, ThreeLines&)> script;
+        std::function<void(tui_testing::MemoryTerminal&, ThreeLines&)> script;
         uint16_t result;
     };
     const Row rows[] = {

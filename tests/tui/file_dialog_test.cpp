@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/tui_testing/host_file_system.h"
 #include "tests/tui/tui_fixture.h"
 #include "tui/list_viewer.h"
 
@@ -30,11 +31,11 @@ class FileDialogTest : public ::testing::Test {
         return tui_test::FromRecord(rec.data());
     }
 
-    tui::MemoryTerminal& term() { return screen_.term; }
+    tui_testing::MemoryTerminal& term() { return screen_.term; }
 
     TempDir dir_;
     ScopedCwd cwd_;
-    tui::HostFileSystem fs_;
+    tui_testing::HostFileSystem fs_;
     tui_test::Screen screen_;
 };
 
@@ -174,6 +175,9 @@ class DosLikeFs : public tui::FileSystem {
     tui::PathSplit Split(std::string_view path) override {
         const size_t at = path.rfind('\\');
         return {std::string(path.substr(0, at + 1)), std::string(path.substr(at + 1))};
+    }
+    bool HasWildcards(std::string_view name) override {
+        return name.find_first_of("*?") != std::string_view::npos;
     }
 };
 

@@ -70,7 +70,7 @@ TEST(MessageBox, ErrorBoxWrapsAtSpacesAndFillsInTheArgument) {
 TEST(MessageBox, EndsByOkEscOrCloseBox) {
     struct Row {
         const char* name;
-        std::function<void(tui::MemoryTerminal&)> script;
+        std::function<void(tui_testing::MemoryTerminal&)> script;
         uint16_t result;
     };
     const Row rows[] = {

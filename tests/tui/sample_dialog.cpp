@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "tui/ncurses_terminal.h"
+#include "tests/support/tui_testing/host_file_system.h"
+#include "tui/ncurses/ncurses_terminal.h"
 #include "tui/tui.h"
 
 namespace {
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
     try {
         tui::NcursesTerminal terminal;
         SampleApp app(terminal);
-        tui::HostFileSystem fs;
+        tui_testing::HostFileSystem fs;
         SampleDialog dialog(fs);
         result = app.ExecView(dialog, &record);
     } catch (const tui::SignalReceived& s) {

@@ -200,7 +200,7 @@ TEST_F(HatchActionTest, FirstHatchAppendsTheTrailerAndTheSecondRewritesIt) {
         EXPECT_EQ(app.CurrentSettings().HatchData.FileName.str(), "OTHER.ZIP");
     }
     // The next start shows the second hatch's fields.
-    tui::MemoryTerminal term(80, 25);
+    tui_testing::MemoryTerminal term(80, 25);
     VindryApp app(term, dos_, trailer_);
     EXPECT_TRUE(app.TrailerFound());
     auto dialog = vindry::NewHatchDialog(app);
@@ -347,8 +347,8 @@ class GostrelFileTest : public VindryTest {
     // Presses "~G~ostrel..", records whether the file field was lenient while the file dialog
     // was open, types `name` into the file dialog's name line and confirms it; then records
     // the box that followed (if any) and closes it.
-    static void Save(tui::MemoryTerminal& term, VindryApp& app, const std::string& name, Box* box,
-                     bool* saving_during = nullptr) {
+    static void Save(tui_testing::MemoryTerminal& term, VindryApp& app, const std::string& name,
+                     Box* box, bool* saving_during = nullptr) {
         term.Key(tui::AltKeyCode('G'));
         if (saving_during != nullptr) {
             term.Then([&term, &app, saving_during] {
@@ -402,7 +402,7 @@ TEST_F(GostrelFileTest, TheNameAlwaysEndsInKx) {
           Case{"SUB\\TEMPLATE.K", "SUB/TEMPLATE.KX"}, Case{"OLD.KX.BAK", "OLD.KX"}}) {
         SCOPED_TRACE(c.typed);
         std::remove((tmp_ / c.saved).c_str());
-        tui::MemoryTerminal term(80, 25);
+        tui_testing::MemoryTerminal term(80, 25);
         VindryApp app(term, dos_, trailer_);
         Box box;
         Save(term, app, c.typed, &box);
@@ -434,7 +434,7 @@ TEST_F(GostrelFileTest, LongDirectoryIsKeptWhole) {
     for (const Case& c : {Case{sub + "\\AB", "Information", {"AB.KX"}},
                           Case{sub + "\\ABCDEFG", "Error", {"AB.KX"}}}) {
         SCOPED_TRACE(c.typed);
-        tui::MemoryTerminal term(80, 25);
+        tui_testing::MemoryTerminal term(80, 25);
         VindryApp app(term, dos_, trailer_);
         Box box;
         Save(term, app, c.typed, &box);

@@ -11,7 +11,7 @@
 #include "dos/clock.h"
 #include "dos/dos.h"
 #include "dos/host.h"
-#include "tui/ncurses_terminal.h"
+#include "tui/ncurses/ncurses_terminal.h"
 #include "tui/tui.h"
 #include "vindry/dos_file_system.h"
 #include "vindry/fields.h"

@@ -63,7 +63,7 @@ struct FieldDialog {
         }
     }
 
-    tui::MemoryTerminal& term() { return screen.term; }
+    tui_testing::MemoryTerminal& term() { return screen.term; }
     uint16_t Run(void* record = nullptr) { return screen.app.ExecView(dialog, record); }
 };
 

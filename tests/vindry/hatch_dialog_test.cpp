@@ -165,7 +165,7 @@ TEST_F(HatchDialogTest, FocusMovesInOrderAndWrapsAround) {
          {Case{"Tab", tui::kKeyTab, forward}, Case{"Down", tui::kKeyDown, forward},
           Case{"Shift+Tab", tui::kKeyShiftTab, backward}, Case{"Up", tui::kKeyUp, backward}}) {
         SCOPED_TRACE(c.name);
-        tui::MemoryTerminal term(80, 25);
+        tui_testing::MemoryTerminal term(80, 25);
         VindryApp app(term, dos_, trailer_);
         auto dialog = vindry::NewHatchDialog(app);
         std::vector<int> seen;
@@ -259,7 +259,7 @@ TEST_F(HatchDialogTest, ValidityCheckReportsTheLowestWrongField) {
             SCOPED_TRACE(command);
             Fields fields = ValidFields();
             c.change(fields);
-            tui::MemoryTerminal term(80, 25);
+            tui_testing::MemoryTerminal term(80, 25);
             VindryApp app(term, dos_, trailer_);
             app.CurrentSettings().HatchData = fields.Record();
             auto dialog = vindry::NewHatchDialog(app);

@@ -1,4 +1,4 @@
-#include "tui/ncurses_terminal.h"
+#include "tui/ncurses/ncurses_terminal.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -18,7 +18,7 @@
 #include <string>
 
 #include "tui/cp437.h"
-#include "tui/key_map.h"
+#include "tui/ncurses/key_decoder.h"
 
 namespace tui {
 namespace {
