@@ -89,7 +89,7 @@ void Application::GetEvent(Event& event) {
         return;
     }
     if (status_line_ == nullptr) return;
-    if (event.what == EventType::kKeyDown) {
+    if (event.what == EventType::kKeyPress) {
         status_line_->HandleEvent(event);
     } else if (event.IsMouse() &&
                (status_line_->tracking() || (event.what == EventType::kMouseDown &&
@@ -119,7 +119,7 @@ void Application::Route(Event& event, View& modal) {
 
 uint16_t Application::ExecView(View& view, void* record) {
     if (desktop_ == nullptr) throw std::logic_error("Application::ExecView before Init");
-    if (!view.Valid(cmValid)) return cmCancel;
+    if (!view.Valid(kCmValid)) return kCmCancel;
 
     View* const saved_modal = modal_;
     desktop_->InsertBorrowed(view);
@@ -147,7 +147,7 @@ uint16_t Application::ExecView(View& view, void* record) {
         } while (view.end_state_ == 0);
     } while (!view.Valid(view.end_state_));
     const uint16_t result = view.end_state_;
-    if (record != nullptr && result != cmCancel) view.GetData(record);
+    if (record != nullptr && result != kCmCancel) view.GetData(record);
     return result;
 }
 

@@ -36,8 +36,8 @@ class Application : public Group {
 
     // Runs `view` modally on the desktop and returns the command that ended it. When `record`
     // is given, SetData(record) runs before, and GetData(record) after unless the result is
-    // cmCancel. The caller keeps owning the view; it is out of the desktop again on return.
-    // A view that is not Valid(cmValid) is not run: the result is then cmCancel.
+    // kCmCancel. The caller keeps owning the view; it is out of the desktop again on return.
+    // A view that is not Valid(kCmValid) is not run: the result is then kCmCancel.
     uint16_t ExecView(View& view, void* record = nullptr);
 
     // The next event: a queued one, else (after showing the screen) the terminal's. Keys and

@@ -30,10 +30,10 @@ class StaticText;
 // with wildcards also becomes the wildcard); GetData gives the chosen file's full path.
 class FileDialog : public Dialog {
   public:
-    static constexpr uint16_t kOkButton = 0x0001;       // "O~K~", cmOK
-    static constexpr uint16_t kOpenButton = 0x0002;     // "~O~pen", cmFileOpen
-    static constexpr uint16_t kReplaceButton = 0x0004;  // "~R~eplace", cmFileReplace
-    static constexpr uint16_t kClearButton = 0x0008;    // "~C~lear", cmFileClear
+    static constexpr uint16_t kOkButton = 0x0001;       // "O~K~", kCmOk
+    static constexpr uint16_t kOpenButton = 0x0002;     // "~O~pen", kCmFileOpen
+    static constexpr uint16_t kReplaceButton = 0x0004;  // "~R~eplace", kCmFileReplace
+    static constexpr uint16_t kClearButton = 0x0008;    // "~C~lear", kCmFileClear
     static constexpr size_t kMaxPath = 79;
 
     FileDialog(FileSystem& fs, std::string wildcard, std::string title, std::string input_label,
@@ -41,7 +41,7 @@ class FileDialog : public Dialog {
 
     const std::string& directory() const { return directory_; }
     const std::string& wildcard() const { return wildcard_; }
-    // The full path chosen, once the dialog ended with a command other than cmCancel.
+    // The full path chosen, once the dialog ended with a command other than kCmCancel.
     const std::string& chosen() const { return chosen_; }
     InputLine* name_line() const { return name_line_; }
     ListViewer* file_list() const { return file_list_; }

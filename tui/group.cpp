@@ -121,7 +121,7 @@ void Group::Draw(Canvas& canvas) {
 void Group::HandleEvent(Event& event) {
     View::HandleEvent(event);
     switch (event.what) {
-        case EventType::kKeyDown:
+        case EventType::kKeyPress:
         case EventType::kCommand: {
             // A view may remove itself or others while handling; walk a copy.
             const std::vector<View*> snapshot = children_;
@@ -181,7 +181,7 @@ void Group::SetState(uint16_t flags, bool enable) {
 }
 
 bool Group::Valid(uint16_t command) {
-    if (command == cmCancel) return true;
+    if (command == kCmCancel) return true;
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
         if ((*it)->Disabled()) continue;
         if (!(*it)->Valid(command)) return false;

@@ -44,7 +44,7 @@ class Group : public View {
     void HandleEvent(Event& event) override;
     void SetState(uint16_t flags, bool enable) override;
     // Asks every enabled child, from the last inserted to the first, and stops at the first
-    // that refuses. cmCancel asks nobody.
+    // that refuses. kCmCancel asks nobody.
     bool Valid(uint16_t command) override;
     // The children's records one after the other, in insertion order.
     size_t DataSize() override;

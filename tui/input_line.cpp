@@ -104,7 +104,7 @@ void InputLine::HandleEvent(Event& event) {
         ClearEvent(event);
         return;
     }
-    if (event.what != EventType::kKeyDown || !Focused()) return;
+    if (event.what != EventType::kKeyPress || !Focused()) return;
 
     const std::string old_text = text_;
     const size_t old_cur = cur_pos_;
@@ -177,7 +177,7 @@ void InputLine::SetState(uint16_t flags, bool enable) {
 }
 
 bool InputLine::Valid(uint16_t command) {
-    if (command == cmValid || command == cmCancel || !validator_) return true;
+    if (command == kCmValid || command == kCmCancel || !validator_) return true;
     if (validator_->Valid(text_)) return true;
     Select();
     return false;

@@ -45,7 +45,7 @@ class InputLine : public View {
     void Draw(Canvas& canvas) override;
     void HandleEvent(Event& event) override;
     void SetState(uint16_t flags, bool enable) override;
-    // For any command but cmCancel: the validator's Valid(text); on a refusal the line takes
+    // For any command but kCmCancel: the validator's Valid(text); on a refusal the line takes
     // the focus. A line without a validator is valid.
     bool Valid(uint16_t command) override;
     size_t DataSize() override;

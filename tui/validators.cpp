@@ -27,7 +27,7 @@ bool Validator::Valid(const std::string& text) {
 
 uint16_t Validator::ShowMessage(std::string_view text, MessageKind kind, std::string_view arg) {
     Application* app = owner_ != nullptr ? owner_->App() : nullptr;
-    if (app == nullptr) return cmCancel;
+    if (app == nullptr) return kCmCancel;
     return MessageBox(*app, text, kind, arg);
 }
 

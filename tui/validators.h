@@ -48,7 +48,7 @@ class Validator {
 
   protected:
     // Shows a modal message box over the owner's application and returns its result; returns
-    // cmCancel without showing anything when the validator is not in an application.
+    // kCmCancel without showing anything when the validator is not in an application.
     uint16_t ShowMessage(std::string_view text, MessageKind kind, std::string_view arg = {});
 
   private:

@@ -85,7 +85,7 @@ class View {
     // Makes this view the current one of its owner (and so focused when the owner is).
     void Select();
 
-    // Modal running. Valid answers whether the view may end with `command` (or, for cmValid,
+    // Modal running. Valid answers whether the view may end with `command` (or, for kCmValid,
     // whether it was built correctly); the default says yes. EndModal ends the innermost
     // modal run that contains this view (or the application's current one) with `command`.
     virtual bool Valid(uint16_t command);
@@ -97,7 +97,9 @@ class View {
     virtual void GetData(void* record);
     virtual void SetData(const void* record);
 
-    uint16_t help_context = 0;
+    // The help context the status line chooses its entries by while this view is in front.
+    uint16_t help_context() const { return help_context_; }
+    void SetHelpContext(uint16_t context) { help_context_ = context; }
 
   protected:
     // The shape of a window's shadow: two columns at the right, one row below.
@@ -113,6 +115,7 @@ class View {
     uint16_t state_ = kVisible;
     uint16_t options_ = 0;
     uint16_t end_state_ = 0;
+    uint16_t help_context_ = 0;
 };
 
 }  // namespace tui

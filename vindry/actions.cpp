@@ -93,14 +93,14 @@ void SaveGostrelFile(VindryApp& app, tui::View& dialog) {
     const SavingFlag saving(app.SavingGostrelFile());
 
     // 2.
-    if (!dialog.Valid(tui::cmOK)) return;
+    if (!dialog.Valid(tui::kCmOk)) return;
 
     // 3. and 4. The name line starts with the wildcard, which also filters the list.
     core::PString<tui::FileDialog::kMaxPath> chosen;
     chosen.Assign("*.KX");
     tui::FileDialog file_dialog(app.file_system(), "*.KX", "Specify Gostrel name", "~N~ame",
                                 tui::FileDialog::kOkButton, kNameHistory);
-    if (app.ExecView(file_dialog, &chosen) == tui::cmCancel) return;
+    if (app.ExecView(file_dialog, &chosen) == tui::kCmCancel) return;
 
     // 5.
     const std::string name = GostrelFileName(chosen.view());

@@ -30,7 +30,7 @@ VindryApp::~VindryApp() {
 std::unique_ptr<tui::StatusLine> VindryApp::InitStatusLine(const tui::Rect& bounds) {
     return std::make_unique<tui::StatusLine>(
         bounds,
-        std::vector<tui::StatusDef>{{0, 0xFFFF, {{"~Esc~ Cancel", tui::kKeyEsc, tui::cmCancel}}}});
+        std::vector<tui::StatusDef>{{0, 0xFFFF, {{"~Esc~ Cancel", tui::kKeyEsc, tui::kCmCancel}}}});
 }
 
 void VindryApp::RunHatchDialog() {

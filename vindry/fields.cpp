@@ -32,7 +32,7 @@ PickFileInputLine::PickFileInputLine(const tui::Rect& bounds, size_t max_length,
     : tui::InputLine(bounds, max_length, std::move(validator)), files_(files) {}
 
 void PickFileInputLine::HandleEvent(tui::Event& event) {
-    if (event.what == tui::EventType::kKeyDown && event.CharCode() == ' ' && Focused()) {
+    if (event.what == tui::EventType::kKeyPress && event.CharCode() == ' ' && Focused()) {
         PickFile();
         ClearEvent(event);
         return;
@@ -49,7 +49,7 @@ void PickFileInputLine::PickFile() {
     std::array<unsigned char, tui::FileDialog::kMaxPath + 1> record{};
     record[0] = 3;
     std::memcpy(record.data() + 1, "*.*", 3);
-    if (app->ExecView(dialog, record.data()) == tui::cmCancel) return;
+    if (app->ExecView(dialog, record.data()) == tui::kCmCancel) return;
     const size_t length = std::min<size_t>(record[0], tui::FileDialog::kMaxPath);
     SetText(std::string(reinterpret_cast<const char*>(record.data() + 1), length));
     SelectAll(true, /*cursor_at_start=*/true);

@@ -43,7 +43,7 @@ HatchDialog::HatchDialog(VindryApp& app)
 
 void HatchDialog::HandleEvent(tui::Event& event) {
     // 1. The dialog's own keys.
-    if (event.what == tui::EventType::kKeyDown) {
+    if (event.what == tui::EventType::kKeyPress) {
         switch (event.key_code) {
             case tui::kKeyUp:
                 SelectNext(true);
@@ -71,18 +71,18 @@ void HatchDialog::HandleEvent(tui::Event& event) {
     // 3.
     if (event.what != tui::EventType::kCommand) return;
     switch (event.command) {
-        case cmHatch:
+        case kCmHatch:
             // A refused field has shown its box and taken the focus; nothing is written.
-            last_hatch_ok_ = Valid(tui::cmOK) && HatchAction(app_, *this);
+            last_hatch_ok_ = Valid(tui::kCmOk) && HatchAction(app_, *this);
             ClearEvent(event);
             break;
-        case cmHatchExit:
-            event.command = cmHatch;
+        case kCmHatchExit:
+            event.command = kCmHatch;
             HandleEvent(event);
-            if (last_hatch_ok_) EndModal(tui::cmOK);
+            if (last_hatch_ok_) EndModal(tui::kCmOk);
             ClearEvent(event);
             break;
-        case cmSaveBatch:
+        case kCmSaveBatch:
             SaveGostrelFile(app_, *this);
             ClearEvent(event);
             break;
@@ -122,10 +122,10 @@ std::unique_ptr<HatchDialog> NewHatchDialog(VindryApp& app) {
     InsertField(d, DirectoryLine(app, Rect(20, 14, 50, 15)), Rect(2, 14, 19, 15),
                 "~P~ath to Tic file");
     // Plain buttons: Enter presses only the one that has the focus.
-    d.Insert(std::make_unique<tui::Button>(Rect(5, 17, 16, 19), "~H~atch", cmHatch));
-    d.Insert(std::make_unique<tui::Button>(Rect(18, 17, 36, 19), "Hatch & E~x~it", cmHatchExit));
-    d.Insert(std::make_unique<tui::Button>(Rect(38, 17, 50, 19), "~C~ancel", tui::cmCancel));
-    d.Insert(std::make_unique<tui::Button>(Rect(52, 17, 67, 19), "~G~ostrel..", cmSaveBatch));
+    d.Insert(std::make_unique<tui::Button>(Rect(5, 17, 16, 19), "~H~atch", kCmHatch));
+    d.Insert(std::make_unique<tui::Button>(Rect(18, 17, 36, 19), "Hatch & E~x~it", kCmHatchExit));
+    d.Insert(std::make_unique<tui::Button>(Rect(38, 17, 50, 19), "~C~ancel", tui::kCmCancel));
+    d.Insert(std::make_unique<tui::Button>(Rect(52, 17, 67, 19), "~G~ostrel..", kCmSaveBatch));
     d.Insert(std::make_unique<tui::StaticText>(Rect(49, 8, 75, 9), "Press SPACE to Pick a file"));
     d.Insert(std::make_unique<tui::StaticText>(Rect(56, 12, 76, 14), "TAB or Cursor to Move"));
 

@@ -17,7 +17,7 @@ class TestApp : public tui::Application {
     std::unique_ptr<tui::StatusLine> InitStatusLine(const tui::Rect& bounds) override {
         return std::make_unique<tui::StatusLine>(
             bounds, std::vector<tui::StatusDef>{
-                        {0, 0xFFFF, {{"~Esc~ Cancel", tui::kKeyEsc, tui::cmCancel}}}});
+                        {0, 0xFFFF, {{"~Esc~ Cancel", tui::kKeyEsc, tui::kCmCancel}}}});
     }
 };
 

@@ -52,7 +52,7 @@ TEST_F(FileDialogTest, TypedNameIsChosenAsFullPath) {
     term().Type("a.txt").Key(tui::kKeyEnter);
     uint16_t result = 0;
     EXPECT_EQ(Run("*.*", &result), dir_.path() + "/a.txt");
-    EXPECT_EQ(result, tui::cmOK);
+    EXPECT_EQ(result, tui::kCmOk);
     EXPECT_EQ(screen_.app.history().Items(100), (std::vector<std::string>{"a.txt"}));
 }
 
@@ -102,7 +102,7 @@ TEST_F(FileDialogTest, ParentAndWildcardTypedIntoTheNameLine) {
         .Key(tui::kKeyEnter)
         .Then(note)  // the parent
         .Key(tui::kKeyEsc);
-    EXPECT_EQ(screen_.app.ExecView(fd), tui::cmCancel);
+    EXPECT_EQ(screen_.app.ExecView(fd), tui::kCmCancel);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], (std::vector<std::string>{"../", "deeper/", "c.KX"}));
     EXPECT_EQ(seen[1], (std::vector<std::string>{"../", "deeper/"}));
@@ -135,7 +135,7 @@ TEST_F(FileDialogTest, DoubleClickOnAFileChoosesIt) {
         term().Click(p.x, p.y, true);
     });
     unsigned char rec[80] = {0};
-    EXPECT_EQ(screen_.app.ExecView(fd, rec), tui::cmOK);
+    EXPECT_EQ(screen_.app.ExecView(fd, rec), tui::kCmOk);
     EXPECT_EQ(tui_test::FromRecord(rec), dir_.path() + "/b.KX");
 }
 
@@ -143,7 +143,7 @@ TEST_F(FileDialogTest, CancelLeavesTheRecordAlone) {
     term().Type("a.txt").Key(tui::kKeyEsc);
     uint16_t result = 0;
     EXPECT_EQ(Run("*.KX", &result), "*.KX");
-    EXPECT_EQ(result, tui::cmCancel);
+    EXPECT_EQ(result, tui::kCmCancel);
 }
 
 // A file system with DOS paths in memory: what a program with DOS services plugs in.
@@ -196,7 +196,7 @@ TEST(FileDialogDos, DosPathsAndTheLengthLimit) {
         .Type("..\\new.kx")
         .Key(tui::kKeyEnter);
     unsigned char rec[80] = {4, '*', '.', 'K', 'X'};
-    EXPECT_EQ(s.app.ExecView(fd, rec), tui::cmOK);
+    EXPECT_EQ(s.app.ExecView(fd, rec), tui::kCmOk);
     EXPECT_EQ(box, "║      The file name is too long       ║\n");
     EXPECT_EQ(tui_test::FromRecord(rec), "C:\\NEW.KX");
 }

@@ -87,7 +87,7 @@ TEST(InputLine, KeysThatAreNotEditsPassOn) {
         SCOPED_TRACE(key);
         tui::Event e = tui::Event::Key(key);
         line->HandleEvent(e);
-        EXPECT_EQ(e.what, tui::EventType::kKeyDown);
+        EXPECT_EQ(e.what, tui::EventType::kKeyPress);
     }
     EXPECT_EQ(line->Text(), "abc");
 }

@@ -74,7 +74,7 @@ TEST(DecodeKey, KeysTable) {
             EXPECT_FALSE(r.event.has_value());
         } else {
             ASSERT_TRUE(r.event.has_value());
-            EXPECT_EQ(r.event->what, EventType::kKeyDown);
+            EXPECT_EQ(r.event->what, EventType::kKeyPress);
             EXPECT_EQ(r.event->key_code, row.key);
         }
     }
@@ -119,7 +119,7 @@ std::vector<uint16_t> DecodeAll(const std::string& bytes) {
         EXPECT_GE(r.consumed, 1u);
         EXPECT_LE(r.consumed, rest.size());
         if (r.consumed == 0 || r.consumed > rest.size()) break;
-        if (r.event && r.event->what == EventType::kKeyDown) keys.push_back(r.event->key_code);
+        if (r.event && r.event->what == EventType::kKeyPress) keys.push_back(r.event->key_code);
         rest.erase(0, r.consumed);
     }
     return keys;

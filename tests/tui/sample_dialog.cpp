@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr uint16_t cmInfo = 1000;
-constexpr uint16_t cmPick = 1001;
+constexpr uint16_t kCmInfo = 1000;
+constexpr uint16_t kCmPick = 1001;
 
 // Capitals only, like a field of area tags.
 class UpperValidator : public tui::Validator {
@@ -53,10 +53,10 @@ class SampleDialog : public tui::Dialog {
         auto* area = Insert(std::make_unique<tui::InputLine>(Rect(14, 6, 26, 7), 20,
                                                              std::make_unique<UpperValidator>()));
         Insert(std::make_unique<tui::Label>(Rect(7, 6, 13, 7), "A~r~ea", area));
-        Insert(std::make_unique<tui::Button>(Rect(3, 10, 13, 12), "O~K~", tui::cmOK));
-        Insert(std::make_unique<tui::Button>(Rect(15, 10, 27, 12), "~I~nfo", cmInfo));
-        Insert(std::make_unique<tui::Button>(Rect(29, 10, 41, 12), "~P~ick..", cmPick));
-        Insert(std::make_unique<tui::Button>(Rect(43, 10, 55, 12), "Cancel", tui::cmCancel));
+        Insert(std::make_unique<tui::Button>(Rect(3, 10, 13, 12), "O~K~", tui::kCmOk));
+        Insert(std::make_unique<tui::Button>(Rect(15, 10, 27, 12), "~I~nfo", kCmInfo));
+        Insert(std::make_unique<tui::Button>(Rect(29, 10, 41, 12), "~P~ick..", kCmPick));
+        Insert(std::make_unique<tui::Button>(Rect(43, 10, 55, 12), "Cancel", tui::kCmCancel));
         Insert(std::make_unique<tui::StaticText>(Rect(36, 4, 60, 8),
                                                  "\x03"
                                                  "Digits, colons, slashes and dots only"));
@@ -66,17 +66,17 @@ class SampleDialog : public tui::Dialog {
     void HandleEvent(tui::Event& event) override {
         tui::Dialog::HandleEvent(event);
         if (event.what != tui::EventType::kCommand) return;
-        if (event.command == cmInfo) {
+        if (event.command == kCmInfo) {
             tui::MessageBox(*App(),
                             "\x03"
                             "Hello, %s !",
                             tui::MessageKind::kInformation, name_->Text());
             ClearEvent(event);
-        } else if (event.command == cmPick) {
+        } else if (event.command == kCmPick) {
             tui::FileDialog picker(fs_, "*.*", "Pick a File", "~N~ame", tui::FileDialog::kOkButton,
                                    100);
             unsigned char chosen[80] = {3, '*', '.', '*'};
-            if (App()->ExecView(picker, chosen) != tui::cmCancel) {
+            if (App()->ExecView(picker, chosen) != tui::kCmCancel) {
                 name_->SetText(std::string(reinterpret_cast<char*>(chosen + 1), chosen[0]));
                 name_->SelectAll(true, true);
             }
@@ -96,7 +96,7 @@ class SampleApp : public tui::Application {
     std::unique_ptr<tui::StatusLine> InitStatusLine(const tui::Rect& bounds) override {
         return std::make_unique<tui::StatusLine>(
             bounds, std::vector<tui::StatusDef>{
-                        {0, 0xFFFF, {{"~Esc~ Cancel", tui::kKeyEsc, tui::cmCancel}}}});
+                        {0, 0xFFFF, {{"~Esc~ Cancel", tui::kKeyEsc, tui::kCmCancel}}}});
     }
 };
 
@@ -109,7 +109,7 @@ std::string Field(const unsigned char* s) {
 int main(int argc, char** argv) {
     if (!tui::CheckTerminal("tui_sample_dialog")) return 1;
     Record record{};
-    uint16_t result = tui::cmCancel;
+    uint16_t result = tui::kCmCancel;
     try {
         tui::NcursesTerminal terminal;
         SampleApp app(terminal);

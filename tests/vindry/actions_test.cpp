@@ -46,7 +46,7 @@ std::string Joined(const Box& box) {
 class HatchActionTest : public VindryTest {
   protected:
     // Hatch, as the Hatch button does, and close the box it shows (recorded in `box`).
-    void Hatch(Box* box, uint16_t command = vindry::cmHatch) {
+    void Hatch(Box* box, uint16_t command = vindry::kCmHatch) {
         term_.Push(tui::Event::Command(command));
         CaptureBox(box);
         term_.Key(tui::kKeyEnter);
@@ -70,7 +70,7 @@ TEST_F(HatchActionTest, HatchWritesTheSameFilesAsTheCoreWriters) {
     std::string netmail_line;
     term_.Then([&] { netmail_line = Line(*dialog, 1)->Text(); });
     term_.Key(tui::kKeyEsc);
-    EXPECT_EQ(app.ExecView(*dialog), tui::cmCancel);
+    EXPECT_EQ(app.ExecView(*dialog), tui::kCmCancel);
 
     EXPECT_TRUE(dialog->LastHatchOk());
     EXPECT_EQ(box.title, "Information");
@@ -113,10 +113,10 @@ TEST_F(HatchActionTest, SecondHatchOfTheSameNameIsRefused) {
     term_.Then([&] { exe_after_first = ExeBytes(); });
     Hatch(&second);
     // Hatch & Exit on it shows the box and leaves the dialog open.
-    Hatch(&third, vindry::cmHatchExit);
+    Hatch(&third, vindry::kCmHatchExit);
     term_.Then([&] { open_after_exit = dialog->GetState(tui::View::kModal); });
     term_.Key(tui::kKeyEsc);
-    EXPECT_EQ(app.ExecView(*dialog), tui::cmCancel);
+    EXPECT_EQ(app.ExecView(*dialog), tui::kCmCancel);
 
     EXPECT_EQ(first.title, "Information");
     for (const Box* box : {&second, &third}) {
@@ -251,9 +251,9 @@ TEST_F(HatchActionTest, HatchAndExitClosesTheDialogAfterASuccessfulHatch) {
     VindryApp app(term_, dos_, trailer_);
     auto dialog = vindry::NewHatchDialog(app);
     Box box;
-    Hatch(&box, vindry::cmHatchExit);
+    Hatch(&box, vindry::kCmHatchExit);
     term_.Key(tui::kKeyEsc);  // not reached: the dialog has ended
-    EXPECT_EQ(app.ExecView(*dialog), tui::cmOK);
+    EXPECT_EQ(app.ExecView(*dialog), tui::kCmOk);
     EXPECT_FALSE(term_.ScriptDone());
     EXPECT_EQ(box.title, "Information");
     EXPECT_TRUE(dialog->LastHatchOk());
@@ -281,7 +281,7 @@ TEST_F(HatchActionTest, MessageFailureRaisesAndLeavesNoTicFile) {
     const std::string exe_before = ExeBytes();
     {
         VindryApp app(term_, dos_, trailer_);
-        term_.Push(tui::Event::Command(vindry::cmHatch));
+        term_.Push(tui::Event::Command(vindry::kCmHatch));
         try {
             app.RunHatchDialog();
             ADD_FAILURE() << "no run-time error";
@@ -307,7 +307,7 @@ TEST_F(HatchActionTest, TicFailureLeavesTheMessageAndTheTrailerUnchanged) {
     StoreFields(ValidFields());
     const std::string exe_before = ExeBytes();
     VindryApp app(term_, dos, trailer_);
-    term_.Push(tui::Event::Command(vindry::cmHatch));
+    term_.Push(tui::Event::Command(vindry::kCmHatch));
     EXPECT_THROW(app.RunHatchDialog(), dos::RunTimeError);
     EXPECT_EQ(Listing("NET"), std::vector<std::string>{"1.MSG"});
     EXPECT_EQ(ExeBytes(), exe_before);
@@ -324,7 +324,7 @@ TEST_F(HatchActionTest, ExecutableThatCannotBeWrittenEndsTheHatch) {
         auto dialog = vindry::NewHatchDialog(app);
         const core::HatchRecord fields = ValidFields().Record();
         dialog->SetData(&fields);
-        term_.Push(tui::Event::Command(vindry::cmHatch));
+        term_.Push(tui::Event::Command(vindry::kCmHatch));
         try {
             app.ExecView(*dialog);
             ADD_FAILURE() << "no run-time error";
@@ -555,7 +555,7 @@ TEST_F(GostrelFileTest, SavedFileEqualsTheSettingsOfTheNextHatch) {
     Box saved;
     Box hatched;
     Save(app, "SET.KX", &saved);
-    term_.Push(tui::Event::Command(vindry::cmHatch));
+    term_.Push(tui::Event::Command(vindry::kCmHatch));
     CaptureBox(&hatched);
     term_.Key(tui::kKeyEnter).Key(tui::kKeyEsc);
     app.RunHatchDialog();

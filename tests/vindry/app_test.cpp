@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,7 @@ TEST_F(VindryAppTest, StatusLineHasOneCancelEntryForEveryContext) {
     VindryApp app(term_, dos_, trailer_);
     ASSERT_NE(app.status_line(), nullptr);
     EXPECT_EQ(app.status_line()->Bounds(), tui::Rect(0, 24, 80, 25));
-    for (uint16_t context : {0, 1, 1000, 65535}) {
+    for (const uint16_t context : std::initializer_list<uint16_t>{0, 1, 1000, 65535}) {
         SCOPED_TRACE(context);
         const auto* items = app.status_line()->Items(context);
         ASSERT_NE(items, nullptr);

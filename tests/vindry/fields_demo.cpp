@@ -36,7 +36,7 @@ class DemoApp : public tui::Application {
     std::unique_ptr<tui::StatusLine> InitStatusLine(const tui::Rect& bounds) override {
         return std::make_unique<tui::StatusLine>(
             bounds, std::vector<tui::StatusDef>{
-                        {0, 0xFFFF, {{"~Esc~ Cancel", tui::kKeyEsc, tui::cmCancel}}}});
+                        {0, 0xFFFF, {{"~Esc~ Cancel", tui::kKeyEsc, tui::kCmCancel}}}});
     }
 };
 
@@ -61,8 +61,8 @@ std::unique_ptr<tui::Dialog> NewDemoDialog(const dos::Dos& dos, tui::FileSystem&
         Rect(14, 8, 48, 9), 79,
         std::make_unique<PathValidator>(dos, PathValidator::kFile, saving_gostrel_file), files));
     d->Insert(std::make_unique<tui::Label>(Rect(3, 8, 13, 9), "F~i~le Name", file));
-    d->Insert(std::make_unique<tui::Button>(Rect(5, 17, 16, 19), "O~K~", tui::cmOK));
-    d->Insert(std::make_unique<tui::Button>(Rect(38, 17, 50, 19), "~C~ancel", tui::cmCancel));
+    d->Insert(std::make_unique<tui::Button>(Rect(5, 17, 16, 19), "O~K~", tui::kCmOk));
+    d->Insert(std::make_unique<tui::Button>(Rect(38, 17, 50, 19), "~C~ancel", tui::kCmCancel));
     d->Insert(std::make_unique<tui::StaticText>(Rect(49, 8, 75, 9), "Press SPACE to Pick a file"));
     d->SelectNext(false);
     return d;
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     vindry::DosFileSystem files(dos);
     const bool saving_gostrel_file = false;
     Record record{};
-    uint16_t result = tui::cmCancel;
+    uint16_t result = tui::kCmCancel;
     try {
         tui::NcursesTerminal terminal;
         DemoApp app(terminal);

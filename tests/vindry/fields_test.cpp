@@ -170,13 +170,13 @@ TEST(FieldErrors, BoxOfEachValidator) {
         std::string box;
         std::string text_row;
         f.term()
-            .Push(tui::Event::Command(tui::cmOK))
+            .Push(tui::Event::Command(tui::kCmOk))
             .Then([&] {
                 box = f.term().DumpText(kBox);
                 text_row = f.term().DumpText(kTextRow);
             })
             .Key(tui::kKeyEnter);
-        EXPECT_EQ(f.Run(), tui::cmCancel) << "the dialog stays open until the script runs dry";
+        EXPECT_EQ(f.Run(), tui::kCmCancel) << "the dialog stays open until the script runs dry";
         EXPECT_EQ(f.line->Text(), row.text) << "the text stays as it was";
         EXPECT_NE(box.find(" Error "), std::string::npos) << box;
         // The message alone on the text's first row, centred.
@@ -194,7 +194,7 @@ TEST(FieldErrors, DirectoryBoxOnScreen) {
     FieldDialog f(Kind::kDirectory);
     std::string box;
     f.term()
-        .Push(tui::Event::Command(tui::cmOK))
+        .Push(tui::Event::Command(tui::kCmOk))
         .Then([&] { box = f.term().DumpText(kBox); })
         .Key(tui::kKeyEnter);
     f.Run();
@@ -225,13 +225,13 @@ TEST(FieldErrors, TheFailingLineTakesTheFocus) {
     netmail->Select();
     tui::View* focused = nullptr;
     std::string box;
-    screen.term.Push(tui::Event::Command(tui::cmOK))
+    screen.term.Push(tui::Event::Command(tui::kCmOk))
         .Then([&] { box = screen.term.DumpText(kBox); })
         .Key(tui::kKeyEnter)
         .Then([&] { focused = dialog.Current(); })
         .Type("Joe")
-        .Push(tui::Event::Command(tui::cmOK));
-    EXPECT_EQ(screen.app.ExecView(dialog), tui::cmOK);
+        .Push(tui::Event::Command(tui::kCmOk));
+    EXPECT_EQ(screen.app.ExecView(dialog), tui::kCmOk);
     EXPECT_NE(box.find("The NAME fields cannot be empty"), std::string::npos) << box;
     EXPECT_EQ(focused, name);
     EXPECT_EQ(name->Text(), "Joe");
@@ -285,8 +285,8 @@ TEST(PathInputLine, ExecViewCollectsWithTheBackslash) {
     FieldDialog f(Kind::kDirectory);
     f.disk.tmp.MakeDir("netmail");
     auto record = Record("", 79);
-    f.term().Type("netmail").Push(tui::Event::Command(tui::cmOK));
-    EXPECT_EQ(f.Run(record.data()), tui::cmOK);
+    f.term().Type("netmail").Push(tui::Event::Command(tui::kCmOk));
+    EXPECT_EQ(f.Run(record.data()), tui::kCmOk);
     EXPECT_EQ(FromRecord(record), "NETMAIL\\");
 }
 
@@ -372,8 +372,8 @@ TEST(PickFileInputLine, ChosenFileBecomesTheTextAllSelected) {
             after = StateOf(*f.line);
             colours = f.term().DumpColours(Rect(15, 10, 16, 11));
         })
-        .Push(tui::Event::Command(tui::cmOK));
-    EXPECT_EQ(f.Run(record.data()), tui::cmOK) << "the chosen file passes the file validator";
+        .Push(tui::Event::Command(tui::kCmOk));
+    EXPECT_EQ(f.Run(record.data()), tui::kCmOk) << "the chosen file passes the file validator";
     const std::string expected = f.disk.dir + "\\A.ZIP";
     EXPECT_EQ(after.text, expected);
     EXPECT_EQ(after.sel_start, 0u);

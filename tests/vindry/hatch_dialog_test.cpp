@@ -173,7 +173,7 @@ TEST_F(HatchDialogTest, FocusMovesInOrderAndWrapsAround) {
             term.Key(c.key).Then([&] { seen.push_back(Focused(*dialog)); });
         }
         term.Key(tui::kKeyEsc);
-        EXPECT_EQ(app.ExecView(*dialog), tui::cmCancel);
+        EXPECT_EQ(app.ExecView(*dialog), tui::kCmCancel);
         EXPECT_EQ(seen, c.expected);
         // Moving the focus asked no validator: no box was shown on the way.
         EXPECT_TRUE(term.ScriptDone());
@@ -206,7 +206,7 @@ TEST_F(HatchDialogTest, EnterMovesOnFromLinesAndPressesTheFocusedButton) {
     term_.Key(tui::kKeyEnter);  // closes the box
     term_.Then([&] { seen.push_back(Focused(*dialog)); });
     term_.Key(tui::kKeyEsc);
-    EXPECT_EQ(app.ExecView(*dialog), tui::cmCancel);
+    EXPECT_EQ(app.ExecView(*dialog), tui::kCmCancel);
     EXPECT_EQ(seen, (std::vector<int>{17, 19, 21, 19}));
     EXPECT_EQ(box.title, "Error");
     EXPECT_FALSE(dialog->LastHatchOk());
@@ -216,7 +216,7 @@ TEST_F(HatchDialogTest, EnterOnCancelEndsTheDialog) {
     VindryApp app(term_, dos_, trailer_);
     auto dialog = vindry::NewHatchDialog(app);
     term_.Key(tui::kKeyUp).Key(tui::kKeyUp).Key(tui::kKeyEnter).Key(tui::kKeyTab);
-    EXPECT_EQ(app.ExecView(*dialog), tui::cmCancel);
+    EXPECT_EQ(app.ExecView(*dialog), tui::kCmCancel);
     EXPECT_FALSE(term_.ScriptDone());
 }
 
@@ -255,7 +255,7 @@ TEST_F(HatchDialogTest, ValidityCheckReportsTheLowestWrongField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (uint16_t command : {vindry::cmHatch, vindry::cmHatchExit}) {
+        for (uint16_t command : {vindry::kCmHatch, vindry::kCmHatchExit}) {
             SCOPED_TRACE(command);
             Fields fields = ValidFields();
             c.change(fields);
@@ -272,7 +272,7 @@ TEST_F(HatchDialogTest, ValidityCheckReportsTheLowestWrongField) {
             term.Key(tui::kKeyEnter);
             term.Then([&] { focus = Focused(*dialog); });
             term.Key(tui::kKeyEsc);
-            EXPECT_EQ(app.ExecView(*dialog), tui::cmCancel);
+            EXPECT_EQ(app.ExecView(*dialog), tui::kCmCancel);
             EXPECT_EQ(box.title, "Error");
             ASSERT_FALSE(box.text.empty());
             // Centred: only blanks in front.

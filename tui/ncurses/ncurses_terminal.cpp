@@ -296,7 +296,7 @@ static bool WaitForInput(NcursesTerminal& terminal, bool& resized, int timeout_m
 
 Event NcursesTerminal::ReadEvent() {
     State& s = *state_;
-    if (!s.started) return Event::Command(cmCancel);
+    if (!s.started) return Event::Command(kCmCancel);
     auto read_input = [&] {
         char buffer[256];
         const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);

@@ -74,7 +74,7 @@ tui::Event MemoryTerminal::ReadEvent() {
     if (++dry_reads_ > kMaxDryReads) {
         throw std::runtime_error("MemoryTerminal: the script ran dry and the modal loop goes on");
     }
-    return tui::Event::Command(tui::cmCancel);
+    return tui::Event::Command(tui::kCmCancel);
 }
 
 std::string MemoryTerminal::DumpText(const tui::Rect& r) const {

@@ -10,7 +10,7 @@
 namespace tui_testing {
 
 // A terminal in memory for tests: a screen of fixed size that keeps what was shown, and a
-// script of input events. When the script runs dry it answers cmCancel (so every modal loop
+// script of input events. When the script runs dry it answers kCmCancel (so every modal loop
 // ends); after 1000 dry reads in a row it throws std::runtime_error (a loop that never ends).
 class MemoryTerminal : public tui::Terminal {
   public:
