@@ -117,7 +117,10 @@ void Application::Route(Event& event, View& modal) {
     modal.HandleEvent(event);
 }
 
-uint16_t Application::ExecView(View& view, void* record) {
+uint16_t Application::ExecView(View& view) { return Run(view, nullptr, nullptr); }
+
+uint16_t Application::Run(View& view, const std::function<void()>& load,
+                          const std::function<void()>& store) {
     if (desktop_ == nullptr) throw std::logic_error("Application::ExecView before Init");
     if (!view.Valid(kCmValid)) return kCmCancel;
 
@@ -135,7 +138,7 @@ uint16_t Application::ExecView(View& view, void* record) {
         }
     } restore{*this, view, saved_modal};
 
-    if (record != nullptr) view.SetData(record);
+    if (load) load();
     view.SetState(kModal, true);
     modal_ = &view;
     do {
@@ -147,7 +150,7 @@ uint16_t Application::ExecView(View& view, void* record) {
         } while (view.end_state_ == 0);
     } while (!view.Valid(view.end_state_));
     const uint16_t result = view.end_state_;
-    if (record != nullptr && result != kCmCancel) view.GetData(record);
+    if (store && result != kCmCancel) store();
     return result;
 }
 

@@ -1,7 +1,6 @@
 #include "tui/file_dialog.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "tui/application.h"
@@ -248,27 +247,18 @@ bool FileDialog::Valid(uint16_t command) {
     return Dialog::Valid(command);
 }
 
-size_t FileDialog::DataSize() { return kMaxPath + 1; }
-
-void FileDialog::GetData(void* record) {
-    auto* bytes = static_cast<unsigned char*>(record);
-    std::memset(bytes, 0, kMaxPath + 1);
-    const std::string& text = chosen_.empty() ? name_line_->Text() : chosen_;
-    const size_t len = std::min(text.size(), kMaxPath);
-    bytes[0] = static_cast<unsigned char>(len);
-    std::memcpy(bytes + 1, text.data(), len);
-}
-
-void FileDialog::SetData(const void* record) {
-    const auto* bytes = static_cast<const unsigned char*>(record);
-    const size_t len = std::min<size_t>(bytes[0], kMaxPath);
-    const std::string text(reinterpret_cast<const char*>(bytes + 1), len);
+void FileDialog::SetData(const TextField<kMaxPath>& name) {
+    const std::string text(name.Get());
     if (fs_.HasWildcards(text)) {
         Accept(text);
     } else {
         name_line_->SetText(text);
     }
     name_line_->SelectAll(true);
+}
+
+void FileDialog::GetData(TextField<kMaxPath>* chosen) {
+    chosen->Set(chosen_.empty() ? name_line_->Text() : chosen_);
 }
 
 }  // namespace tui

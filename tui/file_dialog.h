@@ -6,6 +6,7 @@
 
 #include "tui/dialog.h"
 #include "tui/file_system.h"
+#include "tui/text_field.h"
 
 namespace tui {
 
@@ -26,8 +27,9 @@ class StaticText;
 // in the list enters a directory or chooses a file; moving in the list copies the item's name
 // into the name line.
 //
-// Record: a string of max 79 (80 bytes). SetData puts the text into the name line (a text
-// with wildcards also becomes the wildcard); GetData gives the chosen file's full path.
+// Data: a name of at most kMaxPath characters (a TextField<kMaxPath>). SetData puts it into the
+// name line (a name with wildcards also becomes the wildcard); GetData hands over the chosen
+// file's full path.
 class FileDialog : public Dialog {
   public:
     static constexpr uint16_t kOkButton = 0x0001;       // "O~K~", kCmOk
@@ -48,9 +50,9 @@ class FileDialog : public Dialog {
 
     void HandleEvent(Event& event) override;
     bool Valid(uint16_t command) override;
-    size_t DataSize() override;
-    void GetData(void* record) override;
-    void SetData(const void* record) override;
+    void SetData(const TextField<kMaxPath>& name);
+    // The chosen file's full path; the name line's text when no file was chosen.
+    void GetData(TextField<kMaxPath>* chosen);
 
   private:
     // Acts on the name line's text; true when it named a file (now in chosen_).

@@ -189,26 +189,12 @@ bool Group::Valid(uint16_t command) {
     return true;
 }
 
-size_t Group::DataSize() {
-    size_t total = 0;
-    for (View* v : children_) total += v->DataSize();
-    return total;
+void Group::LoadData() {
+    for (View* v : children_) v->LoadData();
 }
 
-void Group::GetData(void* record) {
-    auto* p = static_cast<unsigned char*>(record);
-    for (View* v : children_) {
-        v->GetData(p);
-        p += v->DataSize();
-    }
-}
-
-void Group::SetData(const void* record) {
-    const auto* p = static_cast<const unsigned char*>(record);
-    for (View* v : children_) {
-        v->SetData(p);
-        p += v->DataSize();
-    }
+void Group::StoreData() {
+    for (View* v : children_) v->StoreData();
 }
 
 }  // namespace tui

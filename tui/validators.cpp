@@ -15,10 +15,6 @@ bool Validator::IsValidInput(std::string& /*text*/, bool /*suppress_fill*/) { re
 
 bool Validator::IsValid(const std::string& /*text*/) { return true; }
 
-size_t Validator::Transfer(std::string& /*text*/, void* /*record*/, TransferMode /*mode*/) {
-    return 0;
-}
-
 bool Validator::Valid(const std::string& text) {
     if (IsValid(text)) return true;
     Error();

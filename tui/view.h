@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "tui/event.h"
@@ -92,10 +91,12 @@ class View {
     virtual void EndModal(uint16_t command);
     uint16_t end_state() const { return end_state_; }
 
-    // Data transfer of records: DataSize bytes are read by SetData and written by GetData.
-    virtual size_t DataSize();
-    virtual void GetData(void* record);
-    virtual void SetData(const void* record);
+    // Data transfer with the fields of a program's record that controls are bound to (see
+    // tui::TextBinding). LoadData fills the view from its fields; StoreData hands the view's
+    // data over into them. Views without fields do nothing; a group passes both on to its
+    // children in insertion order.
+    virtual void LoadData();
+    virtual void StoreData();
 
     // The help context the status line chooses its entries by while this view is in front.
     uint16_t help_context() const { return help_context_; }

@@ -10,8 +10,9 @@
 #include "tui/event.h"
 #include "tui/file_dialog.h"
 #include "tui/message_box.h"
-#include "tui/view.h"
 #include "vindry/app.h"
+#include "vindry/fields.h"
+#include "vindry/hatch_dialog.h"
 
 namespace vindry {
 namespace {
@@ -36,7 +37,7 @@ class SavingFlag {
 
 }  // namespace
 
-bool HatchAction(VindryApp& app, tui::View& dialog) {
+bool HatchAction(VindryApp& app, HatchDialog& dialog) {
     const dos::Dos& dos = app.dos();
     core::HatchRecord& data = app.CurrentSettings().HatchData;
 
@@ -88,7 +89,7 @@ void SaveSettings(VindryApp& app) {
     }
 }
 
-void SaveGostrelFile(VindryApp& app, tui::View& dialog) {
+void SaveGostrelFile(VindryApp& app, HatchDialog& dialog) {
     // 1. and 9.
     const SavingFlag saving(app.SavingGostrelFile());
 
@@ -100,7 +101,8 @@ void SaveGostrelFile(VindryApp& app, tui::View& dialog) {
     chosen.Assign("*.KX");
     tui::FileDialog file_dialog(app.file_system(), "*.KX", "Specify Gostrel name", "~N~ame",
                                 tui::FileDialog::kOkButton, kNameHistory);
-    if (app.ExecView(file_dialog, &chosen) == tui::kCmCancel) return;
+    PStringField chosen_field(chosen);
+    if (app.ExecView(file_dialog, chosen_field) == tui::kCmCancel) return;
 
     // 5.
     const std::string name = GostrelFileName(chosen.view());

@@ -3,15 +3,12 @@
 #include <string>
 #include <string_view>
 
-namespace tui {
-class View;
-}
-
 namespace vindry {
 
+class HatchDialog;
 class VindryApp;
 
-// What the hatch dialog's commands do. `dialog` is the hatch dialog: its data record is a
+// What the hatch dialog's commands do; `dialog` is the hatch dialog, whose data is a
 // core::HatchRecord. Every file error other than the ones named below ends the program:
 // dos::RunTimeError is raised and passes the modal loops up to main.
 
@@ -24,7 +21,7 @@ class VindryApp;
 // Raises at WriteMessage, WriteTicFile, or the trailer's operation. Files already written
 // stay, and the name stays hatched; a reserved TIC name whose message could not be written is
 // released, so no empty TIC file is left.
-bool HatchAction(VindryApp& app, tui::View& dialog);
+bool HatchAction(VindryApp& app, HatchDialog& dialog);
 
 // Stores all 700 bytes of the app's settings in the executable's trailer: rewritten in place
 // when the executable is known to carry one, else appended (after which it is known to).
@@ -39,7 +36,7 @@ void SaveSettings(VindryApp& app);
 // <name>"). Cancelling writes nothing. Never touches the trailer or the hatched names.
 //
 // Raises at SaveGostrelFile when the created file cannot be written or closed.
-void SaveGostrelFile(VindryApp& app, tui::View& dialog);
+void SaveGostrelFile(VindryApp& app, HatchDialog& dialog);
 
 // The name a Gostrel file is saved under: `chosen` itself when its extension, as a DOS path
 // splits, is exactly ".KX"; else its directory and base name (at most 8 characters) with

@@ -1,8 +1,6 @@
 // Modal runs: results, the validity check, data transfer, commands of the program's own.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "tests/tui/tui_fixture.h"
 
 namespace {
@@ -195,35 +193,45 @@ TEST(Modal, EndModalFromTheProgramsHandler) {
 
 TEST(Modal, DataInBeforeAndOutAfterUnlessCancelled) {
     struct Rec {
-        unsigned char a[11];
-        unsigned char b[6];
+        std::string first;
+        std::string second;
     };
+    // The line for the second field comes first on the dialog: each line fills the field it
+    // is bound to, whatever the order of insertion.
     auto make = [] {
-        auto d = std::make_unique<tui::Dialog>(Rect(5, 2, 45, 12), "Data");
-        d->Insert(std::make_unique<tui::InputLine>(Rect(2, 2, 20, 3), 10));
+        auto d = std::make_unique<tui::RecordDialog<Rec>>(Rect(5, 2, 45, 12), "Data");
+        d->Insert(std::make_unique<tui::InputLine>(
+            Rect(2, 2, 20, 3), std::make_unique<tui::StringField<5>>(d->record().second)));
         d->Insert(std::make_unique<tui::Label>(Rect(2, 1, 10, 2), "~A~", nullptr));
-        d->Insert(std::make_unique<tui::InputLine>(Rect(2, 4, 20, 5), 5));
+        d->Insert(std::make_unique<tui::InputLine>(
+            Rect(2, 4, 20, 5), std::make_unique<tui::StringField<10>>(d->record().first)));
         d->Insert(std::make_unique<tui::Button>(Rect(2, 6, 12, 8), "O~K~", tui::kCmOk));
         d->FocusFirst();
         return d;
     };
-    auto d = make();
-    EXPECT_EQ(d->DataSize(), sizeof(Rec));
 
-    Rec rec{};
-    std::memcpy(rec.a, tui_test::Record("first", 10).data(), 11);
-    std::memcpy(rec.b, tui_test::Record("2nd", 5).data(), 6);
+    Rec rec{"first", "2nd"};
+    auto d = make();
     tui_test::Screen s;
-    s.term.Type("new").Key(tui::AltKeyCode('k'));
-    EXPECT_EQ(s.app.ExecView(*d, &rec), tui::kCmOk);
-    EXPECT_EQ(tui_test::FromRecord(rec.a), "new") << "SetData selected all: typing replaced it";
-    EXPECT_EQ(tui_test::FromRecord(rec.b), "2nd");
+    std::vector<std::string> shown;
+    s.term
+        .Then([&] {
+            for (const size_t i : {size_t{0}, size_t{2}}) {
+                shown.push_back(static_cast<tui::InputLine*>(d->children()[i])->Text());
+            }
+        })
+        .Type("new")
+        .Key(tui::AltKeyCode('k'));
+    EXPECT_EQ(s.app.ExecView(*d, rec), tui::kCmOk);
+    EXPECT_EQ(shown, (std::vector<std::string>{"2nd", "first"}));
+    EXPECT_EQ(rec.second, "new") << "SetData selected all: typing replaced it";
+    EXPECT_EQ(rec.first, "first");
 
     auto d2 = make();
     tui_test::Screen s2;
     s2.term.Type("other").Key(tui::kKeyEsc);
-    EXPECT_EQ(s2.app.ExecView(*d2, &rec), tui::kCmCancel);
-    EXPECT_EQ(tui_test::FromRecord(rec.a), "new") << "nothing copied out after cancel";
+    EXPECT_EQ(s2.app.ExecView(*d2, rec), tui::kCmCancel);
+    EXPECT_EQ(rec.second, "new") << "nothing copied out after cancel";
 }
 
 TEST(Screen, ClassicLookOfDesktopMenuAndStatusLine) {

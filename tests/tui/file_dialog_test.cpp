@@ -25,10 +25,11 @@ class FileDialogTest : public ::testing::Test {
 
     std::string Run(const std::string& wildcard, uint16_t* result = nullptr) {
         tui::FileDialog fd(fs_, wildcard, "Pick a File", "~N~ame", tui::FileDialog::kOkButton, 100);
-        auto rec = tui_test::Record(wildcard, 79);
-        const uint16_t r = screen_.app.ExecView(fd, rec.data());
+        std::string name = wildcard;
+        tui::StringField<tui::FileDialog::kMaxPath> field(name);
+        const uint16_t r = screen_.app.ExecView(fd, field);
         if (result != nullptr) *result = r;
-        return tui_test::FromRecord(rec.data());
+        return name;
     }
 
     tui_testing::MemoryTerminal& term() { return screen_.term; }
@@ -134,9 +135,10 @@ TEST_F(FileDialogTest, DoubleClickOnAFileChoosesIt) {
         const tui::Point p = fd.MakeGlobal(row);
         term().Click(p.x, p.y, true);
     });
-    unsigned char rec[80] = {0};
-    EXPECT_EQ(screen_.app.ExecView(fd, rec), tui::kCmOk);
-    EXPECT_EQ(tui_test::FromRecord(rec), dir_.path() + "/b.KX");
+    std::string chosen;
+    tui::StringField<tui::FileDialog::kMaxPath> field(chosen);
+    EXPECT_EQ(screen_.app.ExecView(fd, field), tui::kCmOk);
+    EXPECT_EQ(chosen, dir_.path() + "/b.KX");
 }
 
 TEST_F(FileDialogTest, CancelLeavesTheRecordAlone) {
@@ -195,10 +197,11 @@ TEST(FileDialogDos, DosPathsAndTheLengthLimit) {
         .Key(tui::kKeyEnter)  // closes the error box
         .Type("..\\new.kx")
         .Key(tui::kKeyEnter);
-    unsigned char rec[80] = {4, '*', '.', 'K', 'X'};
-    EXPECT_EQ(s.app.ExecView(fd, rec), tui::kCmOk);
+    std::string name = "*.KX";
+    tui::StringField<tui::FileDialog::kMaxPath> field(name);
+    EXPECT_EQ(s.app.ExecView(fd, field), tui::kCmOk);
     EXPECT_EQ(box, "║      The file name is too long       ║\n");
-    EXPECT_EQ(tui_test::FromRecord(rec), "C:\\NEW.KX");
+    EXPECT_EQ(name, "C:\\NEW.KX");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // labels, a static text and buttons. With an argument, the result and the record are written to
 // that file when the dialog closes (the tmux test reads it).
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -34,24 +33,26 @@ class UpperValidator : public tui::Validator {
 };
 
 struct Record {
-    unsigned char name[31];
-    unsigned char address[26];
-    unsigned char area[21];
+    std::string name;
+    std::string address;
+    std::string area;
 };
 
-class SampleDialog : public tui::Dialog {
+class SampleDialog : public tui::RecordDialog<Record> {
   public:
     explicit SampleDialog(tui::FileSystem& fs)
-        : tui::Dialog(tui::Rect(8, 2, 70, 17), "Sample"), fs_(fs) {
+        : tui::RecordDialog<Record>(tui::Rect(8, 2, 70, 17), "Sample"), fs_(fs) {
         using tui::Rect;
-        name_ = Insert(std::make_unique<tui::InputLine>(Rect(14, 2, 46, 3), 30));
+        name_ = Insert(std::make_unique<tui::InputLine>(
+            Rect(14, 2, 46, 3), std::make_unique<tui::StringField<30>>(record().name)));
         Insert(std::make_unique<tui::Label>(Rect(7, 2, 13, 3), "~N~ame", name_));
         auto* address = Insert(std::make_unique<tui::InputLine>(
-            Rect(14, 4, 34, 5), 25,
+            Rect(14, 4, 34, 5), std::make_unique<tui::StringField<25>>(record().address),
             std::make_unique<tui::FilterValidator>(tui::CharSet("0123456789:/."))));
         Insert(std::make_unique<tui::Label>(Rect(4, 4, 13, 5), "~A~ddress", address));
-        auto* area = Insert(std::make_unique<tui::InputLine>(Rect(14, 6, 26, 7), 20,
-                                                             std::make_unique<UpperValidator>()));
+        auto* area = Insert(std::make_unique<tui::InputLine>(
+            Rect(14, 6, 26, 7), std::make_unique<tui::StringField<20>>(record().area),
+            std::make_unique<UpperValidator>()));
         Insert(std::make_unique<tui::Label>(Rect(7, 6, 13, 7), "A~r~ea", area));
         Insert(std::make_unique<tui::Button>(Rect(3, 10, 13, 12), "O~K~", tui::kCmOk));
         Insert(std::make_unique<tui::Button>(Rect(15, 10, 27, 12), "~I~nfo", kCmInfo));
@@ -75,9 +76,10 @@ class SampleDialog : public tui::Dialog {
         } else if (event.command == kCmPick) {
             tui::FileDialog picker(fs_, "*.*", "Pick a File", "~N~ame", tui::FileDialog::kOkButton,
                                    100);
-            unsigned char chosen[80] = {3, '*', '.', '*'};
-            if (App()->ExecView(picker, chosen) != tui::kCmCancel) {
-                name_->SetText(std::string(reinterpret_cast<char*>(chosen + 1), chosen[0]));
+            std::string chosen = "*.*";
+            tui::StringField<tui::FileDialog::kMaxPath> chosen_field(chosen);
+            if (App()->ExecView(picker, chosen_field) != tui::kCmCancel) {
+                name_->SetText(chosen);
                 name_->SelectAll(true, true);
             }
             ClearEvent(event);
@@ -100,10 +102,6 @@ class SampleApp : public tui::Application {
     }
 };
 
-std::string Field(const unsigned char* s) {
-    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,15 +113,15 @@ int main(int argc, char** argv) {
         SampleApp app(terminal);
         tui_testing::HostFileSystem fs;
         SampleDialog dialog(fs);
-        result = app.ExecView(dialog, &record);
+        result = app.ExecView(dialog, record);
     } catch (const tui::SignalReceived& s) {
         return 128 + s.signal_number();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tui_sample_dialog: %s\n", e.what());
         return 2;
     }
-    std::string report = "result=" + std::to_string(result) + " name=" + Field(record.name) +
-                         " address=" + Field(record.address) + " area=" + Field(record.area) + "\n";
+    std::string report = "result=" + std::to_string(result) + " name=" + record.name +
+                         " address=" + record.address + " area=" + record.area + "\n";
     if (argc > 1) {
         if (std::FILE* f = std::fopen(argv[1], "w")) {
             std::fputs(report.c_str(), f);

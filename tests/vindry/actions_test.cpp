@@ -323,7 +323,7 @@ TEST_F(HatchActionTest, ExecutableThatCannotBeWrittenEndsTheHatch) {
         VindryApp app(term_, dos_, trailer);
         auto dialog = vindry::NewHatchDialog(app);
         const core::HatchRecord fields = ValidFields().Record();
-        dialog->SetData(&fields);
+        dialog->SetData(fields);
         term_.Push(tui::Event::Command(vindry::kCmHatch));
         try {
             app.ExecView(*dialog);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,8 +80,6 @@ TEST_F(HatchDialogTest, ControlsAreInsertedInTheirOrderAtTheirPlaces) {
     EXPECT_EQ(dialog->Bounds(), tui::Rect(0, 1, 77, 21));
     EXPECT_EQ(dialog->title(), "Vindry 1.0");
     ASSERT_EQ(dialog->children().size(), rows.size());
-    // The data record is a core::HatchRecord.
-    EXPECT_EQ(dialog->DataSize(), sizeof(core::HatchRecord));
     for (size_t i = 0; i < rows.size(); ++i) {
         const ControlRow& row = rows[i];
         const int number = static_cast<int>(i) + 1;
@@ -151,6 +150,41 @@ TEST_F(HatchDialogTest, ControlsAreInsertedInTheirOrderAtTheirPlaces) {
     EXPECT_NE(Line(*dialog, 1)->validator(), Line(*dialog, 19)->validator());
     EXPECT_EQ(Control(*dialog, 1), dialog->Current());
     EXPECT_FALSE(dialog->LastHatchOk());
+}
+
+// Each of the ten lines shows its own field of the record and hands its text back into that
+// field alone: every field cleared to zeros, then the text (a directory with its backslash).
+TEST_F(HatchDialogTest, EachLineIsBoundToItsOwnField) {
+    VindryApp app(term_, dos_, trailer_);
+    auto dialog = vindry::NewHatchDialog(app);
+    const Fields in = {"IN\\NET\\", "From In", "1:1/1",   "To In",   "1:1/2",
+                       "AREA.IN",   "IN.ZIP",  "Desc in", "pass in", "IN\\TIC\\"};
+    const Fields typed = {"OUT\\NET", "From Out", "2:2/2",    "To Out",   "2:2/3",
+                          "AREA.OUT", "OUT.ZIP",  "Desc out", "pass out", "OUT\\TIC"};
+    const Fields out = {"OUT\\NET\\", "From Out", "2:2/2",    "To Out",   "2:2/3",
+                        "AREA.OUT",   "OUT.ZIP",  "Desc out", "pass out", "OUT\\TIC\\"};
+    const auto texts = [](const Fields& f) {
+        return std::vector<std::string>{f.netmail_path, f.from_name, f.from_address, f.to_name,
+                                        f.to_address,   f.file_area, f.file_name,    f.description,
+                                        f.password,     f.tic_path};
+    };
+    const std::vector<int> lines = {1, 3, 5, 7, 9, 11, 13, 15, 17, 19};
+
+    dialog->SetData(in.Record());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_EQ(Line(*dialog, lines[i])->Text(), texts(in)[i]);
+        Line(*dialog, lines[i])->SetText(texts(typed)[i]);
+    }
+
+    core::HatchRecord collected;
+    std::memset(static_cast<void*>(&collected), 0xA5, sizeof collected);  // garbage to be cleared
+    dialog->GetData(&collected);
+    const core::HatchRecord expected = out.Record();
+    EXPECT_EQ(std::memcmp(&collected, &expected, sizeof collected), 0);
+    EXPECT_EQ(collected.NetmailPath.str(), "OUT\\NET\\");
+    EXPECT_EQ(collected.Password.str(), "pass out");
+    EXPECT_EQ(Line(*dialog, 19)->Text(), "OUT\\TIC\\") << "the line shows its backslash";
 }
 
 TEST_F(HatchDialogTest, FocusMovesInOrderAndWrapsAround) {
@@ -263,7 +297,7 @@ TEST_F(HatchDialogTest, ValidityCheckReportsTheLowestWrongField) {
             VindryApp app(term, dos_, trailer_);
             app.CurrentSettings().HatchData = fields.Record();
             auto dialog = vindry::NewHatchDialog(app);
-            dialog->SetData(&app.CurrentSettings().HatchData);
+            dialog->SetData(app.CurrentSettings().HatchData);
             const std::string exe_before = ExeBytes();
             Box box;
             int focus = 0;
