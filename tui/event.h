@@ -6,6 +6,8 @@
 
 namespace tui {
 
+class View;
+
 // Commands. The framework keeps the numbers below 1000; a program's own commands start at 1000.
 inline constexpr uint16_t kCmValid = 0;
 inline constexpr uint16_t kCmQuit = 1;
@@ -70,7 +72,7 @@ struct Event {
     uint8_t buttons = 0;
     bool double_click = false;
     uint16_t command = 0;
-    const void* info = nullptr;  // a command's or broadcast's argument (often the sender)
+    const View* info = nullptr;  // the view that sent a command or broadcast, if one did
 
     uint8_t CharCode() const { return static_cast<uint8_t>(key_code & 0xFF); }
     uint8_t ScanCode() const { return static_cast<uint8_t>(key_code >> 8); }
@@ -87,14 +89,14 @@ struct Event {
         e.key_code = code;
         return e;
     }
-    static Event Command(uint16_t cmd, const void* info = nullptr) {
+    static Event Command(uint16_t cmd, const View* info = nullptr) {
         Event e;
         e.what = EventType::kCommand;
         e.command = cmd;
         e.info = info;
         return e;
     }
-    static Event Broadcast(uint16_t cmd, const void* info = nullptr) {
+    static Event Broadcast(uint16_t cmd, const View* info = nullptr) {
         Event e = Command(cmd, info);
         e.what = EventType::kBroadcast;
         return e;
