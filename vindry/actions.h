@@ -31,11 +31,19 @@ void SaveSettings(VindryApp& app);
 // Saves the dialog's fields as a Gostrel file, a 538-byte core::HatchRecord template for
 // gostrel. While it runs, the file field accepts any text (the app's SavingGostrelFile). The
 // fields are validated; the file dialog ("Specify Gostrel name", "*.KX") asks for the name,
-// which always gets the extension ".KX". A file that cannot be created is reported in an
-// error box ("Error writing <name>"); success in an information box ("Succesfully created
-// <name>"). Cancelling writes nothing. Never touches the trailer or the hatched names.
+// which always gets the extension ".KX". Cancelling writes nothing. Never touches the trailer
+// or the hatched names.
 //
-// Raises at SaveGostrelFile when the created file cannot be written or closed.
+// The file is written beside the name under an exclusive temporary name, flushed to disk and
+// then renamed over the name: an existing file is replaced whole or not at all (keeping its
+// permission bits), and a symbolic link of that name is replaced, never written through. A
+// name that cannot be had (missing directory, a directory or device of that name, a file this
+// user may not write, no room for a new entry) is reported in an error box ("Error writing
+// <name>") with nothing written; success in an information box ("Succesfully created
+// <name>").
+//
+// Raises at SaveGostrelFile when the file cannot be written, flushed, closed or renamed; the
+// temporary file is removed and the name keeps what it held.
 void SaveGostrelFile(VindryApp& app, HatchDialog& dialog);
 
 // The name a Gostrel file is saved under: `chosen` itself when its extension, as a DOS path

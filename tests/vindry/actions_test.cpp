@@ -1,9 +1,12 @@
 #include "vindry/actions.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -547,6 +550,125 @@ TEST_F(GostrelFileTest, WriteFailureIsARunTimeErrorAndClearsTheFlag) {
         EXPECT_EQ(error.Line(), "Runtime error 101 at SaveGostrelFile.");
     }
     EXPECT_FALSE(app.SavingGostrelFile());
+}
+
+// A save that fails after the new file was begun (disk full, a failed flush, close or rename)
+// ends with the run-time error and leaves the old file of that name as it was, with no
+// temporary file beside it.
+TEST_F(GostrelFileTest, FailedSaveKeepsTheOldFile) {
+    struct Case {
+        const char* name;
+        testing_support::HostFault fault;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"disk full",
+         {.call = testing_support::HostCall::kWrite,
+          .error = ENOSPC,
+          .occurrence = 0,
+          .path_contains = "SET.KX"},
+         "Runtime error 101 at SaveGostrelFile."},
+        {"short write",
+         {.call = testing_support::HostCall::kWrite,
+          .occurrence = 0,
+          .path_contains = "SET.KX",
+          .short_count = 100},
+         "Runtime error 101 at SaveGostrelFile."},
+        {"flush",
+         {.call = testing_support::HostCall::kSync,
+          .error = EIO,
+          .occurrence = 0,
+          .path_contains = "SET.KX"},
+         "Runtime error 101 at SaveGostrelFile."},
+        {"close",
+         {.call = testing_support::HostCall::kClose,
+          .error = EIO,
+          .occurrence = 0,
+          .path_contains = "SET.KX"},
+         "Runtime error 101 at SaveGostrelFile."},
+        {"rename",
+         {.call = testing_support::HostCall::kRename,
+          .error = EACCES,
+          .occurrence = 0,
+          .path_contains = "SET.KX"},
+         "Runtime error 005 at SaveGostrelFile."},
+    };
+    StoreFields(ValidFields());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tmp_.WriteFile("SET.KX", "the old template");
+        testing_support::FaultyHost faulty(host_);
+        faulty.Inject(c.fault);
+        dos::Dos dos(faulty, clock_);
+        tui_testing::MemoryTerminal term(80, 25);
+        VindryApp app(term, dos, trailer_);
+        Box box;
+        Save(term, app, "SET.KX", &box);
+        try {
+            app.RunHatchDialog();
+            ADD_FAILURE() << "no run-time error";
+        } catch (const dos::RunTimeError& error) {
+            EXPECT_EQ(error.Line(), c.line);
+        }
+        EXPECT_GT(faulty.Fired(), 0);
+        EXPECT_EQ(tmp_.ReadFile("SET.KX"), "the old template");
+        EXPECT_EQ(Listing(),
+                  (std::vector<std::string>{"FILE.ZIP", "NET", "SET.KX", "TIC", "VINDRY.EXE"}));
+        EXPECT_FALSE(app.SavingGostrelFile());
+    }
+}
+
+// An existing file is replaced whole, keeping its permission bits; a symbolic link of that
+// name (planted by someone else, say) is replaced by the file, and what it pointed to is
+// neither written nor created.
+TEST_F(GostrelFileTest, ReplacesTheNameNeverWritesThroughIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        std::vector<std::string> listing;
+    };
+    const std::vector<Case> cases = {
+        {"an ordinary file",
+         [&] {
+             tmp_.WriteFile("SET.KX", "the old template");
+             ::chmod((tmp_ / "SET.KX").c_str(), 0640);
+         },
+         {"FILE.ZIP", "NET", "SET.KX", "TIC", "VINDRY.EXE"}},
+        {"a link to a file",
+         [&] {
+             tmp_.WriteFile("VICTIM", "not to be written");
+             ::chmod((tmp_ / "VICTIM").c_str(), 0640);
+             std::filesystem::create_symlink("VICTIM", tmp_ / "SET.KX");
+         },
+         {"FILE.ZIP", "NET", "SET.KX", "TIC", "VICTIM", "VINDRY.EXE"}},
+        {"a link to nowhere",
+         [&] { std::filesystem::create_symlink("GONE", tmp_ / "SET.KX"); },
+         {"FILE.ZIP", "NET", "SET.KX", "TIC", "VINDRY.EXE"}},
+    };
+    StoreFields(ValidFields());
+    const core::HatchRecord expected = ValidFields().Record();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"SET.KX", "VICTIM"}) std::filesystem::remove(tmp_ / name);
+        c.plant();
+        tui_testing::MemoryTerminal term(80, 25);
+        VindryApp app(term, dos_, trailer_);
+        Box box;
+        Save(term, app, "SET.KX", &box);
+        term.Key(tui::kKeyEsc);
+        app.RunHatchDialog();
+        EXPECT_EQ(box.title, "Information");
+        EXPECT_FALSE(std::filesystem::is_symlink(tmp_ / "SET.KX"));
+        EXPECT_EQ(tmp_.ReadFile("SET.KX"), Bytes(&expected, 538));
+        EXPECT_EQ(Listing(), c.listing);
+        if (tmp_.Exists("VICTIM")) {
+            EXPECT_EQ(tmp_.ReadFile("VICTIM"), "not to be written");
+        }
+        if (std::string(c.name) != "a link to nowhere") {
+            EXPECT_EQ(std::filesystem::status(tmp_ / "SET.KX").permissions(),
+                      std::filesystem::perms(0640));
+        }
+    }
 }
 
 TEST_F(GostrelFileTest, SavedFileEqualsTheSettingsOfTheNextHatch) {
