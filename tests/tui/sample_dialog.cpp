@@ -115,7 +115,10 @@ int main(int argc, char** argv) {
         SampleDialog dialog(fs);
         result = app.ExecView(dialog, record);
     } catch (const tui::SignalReceived& s) {
-        return 128 + s.signal_number();
+        tui::EndWithSignal(s.signal_number());
+    } catch (const tui::TerminalError& e) {
+        std::fprintf(stderr, "%s: %s\n", "tui_sample_dialog", e.what());
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tui_sample_dialog: %s\n", e.what());
         return 2;

@@ -92,7 +92,10 @@ int main(int argc, char** argv) {
         std::unique_ptr<DemoDialog> dialog = NewDemoDialog(dos, files, saving_gostrel_file);
         result = app.ExecView(*dialog, record);
     } catch (const tui::SignalReceived& s) {
-        return 128 + s.signal_number();
+        tui::EndWithSignal(s.signal_number());
+    } catch (const tui::TerminalError& e) {
+        std::fprintf(stderr, "%s: %s\n", "vindry_fields_demo", e.what());
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vindry_fields_demo: %s\n", e.what());
         return 2;
