@@ -3,7 +3,7 @@
 // The payload is put in a trailer at the end of a stand-in executable; the app reads it at
 // start and the dialog is filled from it. Handing the data back gives ten fields that each
 // keep to their size (length byte at most the maximum, zeros after the text) and hold the
-// text they were loaded with (a directory may gain its trailing backslash). The drawn screen
+// text they were loaded with (a directory may gain its trailing separator). The drawn screen
 // holds no control byte: every byte shows as its glyph. The file system is only read.
 
 #include <cstdint>
@@ -20,6 +20,7 @@
 #include "vindry/app.h"
 #include "vindry/hatch_dialog.h"
 #include "vindry/settings_record.h"
+#include "vindry/validators.h"
 
 namespace {
 
@@ -30,8 +31,10 @@ void CheckField(const core::PString<N>& loaded, const core::PString<N>& given, b
     for (size_t i = given.length; i < N; ++i) FUZZ_CHECK(given.chars[i] == '\0', name);
     const std::string_view in = loaded.view();
     const std::string_view out = given.view();
-    if (directory && !in.empty() && in.back() != '\\' && out.size() > in.size()) {
-        FUZZ_CHECK(out.substr(0, in.size()) == in && out.substr(in.size()) == "\\", name);
+    if (directory && !in.empty() && !vindry::EndsWithSeparator(in) && out.size() > in.size()) {
+        FUZZ_CHECK(out.substr(0, in.size()) == in &&
+                       out.substr(in.size()) == std::string(1, vindry::DirectorySeparator(in)),
+                   name);
     } else {
         FUZZ_CHECK(out == in, name);
     }

@@ -5,6 +5,7 @@
 
 #include "tui/application.h"
 #include "tui/file_dialog.h"
+#include "vindry/validators.h"
 
 namespace vindry {
 
@@ -16,8 +17,8 @@ constexpr uint8_t kPickFileHistory = 100;
 
 void PathInputLine::StoreData() {
     const std::string& text = Text();
-    if (!text.empty() && text.back() != '\\' && text.size() < max_length()) {
-        SetText(text + '\\');
+    if (!text.empty() && !EndsWithSeparator(text) && text.size() < max_length()) {
+        SetText(text + DirectorySeparator(text));
         DrawView();
     }
     tui::InputLine::StoreData();

@@ -39,9 +39,11 @@ std::unique_ptr<PStringField<N>> BindField(core::PString<N>& field) {
 }
 
 // An input line for a directory. When the dialog's data are collected (StoreData), a text that
-// does not end with a backslash gets one appended to the line's own text first (shown from
-// then on; never beyond the line's maximum), so every stored directory ends with its
-// backslash and file names can be appended to it as they are.
+// does not end with a separator ('\' or '/') gets one appended to the line's own text first
+// (shown from then on; never beyond the line's maximum): a backslash for a DOS path, '/' for
+// a host path (one that begins with '/'). So every stored directory ends with its separator
+// and file names can be appended to it as they are: "NETMAIL" -> "NETMAIL\",
+// "/var/spool/fido" -> "/var/spool/fido/", "C:/IN/" stays.
 class PathInputLine : public tui::InputLine {
   public:
     using tui::InputLine::InputLine;

@@ -133,6 +133,13 @@ TEST(FieldTyping, KeysTypedIntoTheLines) {
         {"file refuses a star", Kind::kFile, "A.ZIP", end, "*", "A.ZIP", 5},
         {"file refuses a question mark", Kind::kFile, "A.ZIP", end, "?", "A.ZIP", 5},
         {"file refuses a semicolon", Kind::kFile, "A.ZIP", end, ";", "A.ZIP", 5},
+        {"directory takes '/' as a DOS separator", Kind::kDirectory, "", end, "c:/in/", "C:/IN/",
+         6},
+        {"directory keeps a host path as typed", Kind::kDirectory, "", end, "/tmp/Fido/netmail/",
+         "/tmp/Fido/netmail/", 18},
+        {"host directory refuses a blank", Kind::kDirectory, "/tmp", end, " ", "/tmp", 4},
+        {"file keeps a host path as typed", Kind::kFile, "", end, "/srv/Files/new.zip",
+         "/srv/Files/new.zip", 18},
     };
     for (const TypingRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -258,7 +265,7 @@ TEST(FieldErrors, TheFailingLineTakesTheFocus) {
     EXPECT_EQ(name->Text(), "Joe");
 }
 
-TEST(PathInputLine, DataCollectionAddsOneBackslash) {
+TEST(PathInputLine, DataCollectionAddsOneSeparator) {
     struct Row {
         const char* name;
         std::string text;
@@ -273,6 +280,11 @@ TEST(PathInputLine, DataCollectionAddsOneBackslash) {
         {"bare drive", "C:", "C:\\"},
         {"empty", "", ""},
         {"full line: no room", long79, long79},
+        {"DOS path ending with '/'", "C:/IN/", "C:/IN/"},
+        {"host path", "/tmp/Fido", "/tmp/Fido/"},
+        {"host path with its '/'", "/tmp/Fido/", "/tmp/Fido/"},
+        {"host root", "/", "/"},
+        {"host path filling the line", "/" + std::string(78, 'd'), "/" + std::string(78, 'd')},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
