@@ -1,10 +1,10 @@
 #pragma once
 
-#include <concepts>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "tui/text_field.h"
 #include "tui/validators.h"
@@ -32,10 +32,10 @@ class InputLine : public View {
     // A line bound to `field`, an owned TextField<N>: its maximum is the field's N, so the
     // line and the record field cannot differ in size.
     template <class Field>
-    requires std::derived_from<Field, TextBinding> InputLine(
-        const Rect& bounds, std::unique_ptr<Field> field,
-        std::unique_ptr<Validator> validator = nullptr)
+    InputLine(const Rect& bounds, std::unique_ptr<Field> field,
+              std::unique_ptr<Validator> validator = nullptr)
         : InputLine(bounds, Field::kMaxLength, std::move(validator)) {
+        static_assert(std::is_base_of_v<TextBinding, Field>, "a line is bound to a TextField");
         field_ = std::move(field);
     }
     ~InputLine() override;

@@ -82,8 +82,12 @@ uint8_t ScanCodeForChar(uint8_t c) {
 uint16_t KeyCodeForChar(uint8_t c) { return static_cast<uint16_t>(ScanCodeForChar(c) << 8 | c); }
 
 uint16_t AltKeyCode(char c) {
-    if (c >= 'a' && c <= 'z') return static_cast<uint16_t>(kLetterScan[c - 'a'] << 8);
-    if (c >= 'A' && c <= 'Z') return static_cast<uint16_t>(kLetterScan[c - 'A'] << 8);
+    if (c >= 'a' && c <= 'z') {
+        return static_cast<uint16_t>(kLetterScan[static_cast<size_t>(c - 'a')] << 8);
+    }
+    if (c >= 'A' && c <= 'Z') {
+        return static_cast<uint16_t>(kLetterScan[static_cast<size_t>(c - 'A')] << 8);
+    }
     if (c >= '1' && c <= '9') return static_cast<uint16_t>((0x78 + (c - '1')) << 8);
     if (c == '0') return 0x8100;
     return 0;

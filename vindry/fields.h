@@ -1,6 +1,5 @@
 #pragma once
 
-#include <concepts>
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -61,9 +60,8 @@ class PickFileInputLine : public tui::InputLine {
                       std::unique_ptr<tui::Validator> validator, tui::FileSystem& files);
     // Bound to `field`, whose size is the line's maximum.
     template <class Field>
-    requires std::derived_from<Field, tui::TextBinding> PickFileInputLine(
-        const tui::Rect& bounds, std::unique_ptr<Field> field,
-        std::unique_ptr<tui::Validator> validator, tui::FileSystem& files)
+    PickFileInputLine(const tui::Rect& bounds, std::unique_ptr<Field> field,
+                      std::unique_ptr<tui::Validator> validator, tui::FileSystem& files)
         : tui::InputLine(bounds, std::move(field), std::move(validator)), files_(files) {}
 
     void HandleEvent(tui::Event& event) override;

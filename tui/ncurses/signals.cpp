@@ -169,7 +169,7 @@ bool InstallSignalHandlers(int mode_fd) {
         Install(signal_number, OnSent, 0);
     }
     for (int signal_number : kFaultSignals) {
-        Install(signal_number, OnFault, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
+        Install(signal_number, OnFault, static_cast<int>(SA_RESETHAND | SA_NODEFER | SA_ONSTACK));
     }
     Install(SIGWINCH, OnResize, 0, /*even_if_ignored=*/true);
     Install(SIGTSTP, SIG_IGN, 0, /*even_if_ignored=*/true);
