@@ -99,6 +99,36 @@ TEST_F(HatchActionTest, HatchWritesTheSameFilesAsTheCoreWriters) {
     EXPECT_EQ(tmp_.ReadFile("TIC/KX6F73D5.TIC"), tic);
 }
 
+// A file the hatch refuses after the fields passed their checks (its names do not fit the
+// message's subject) is reported in an error box, the File Name field takes the focus, and
+// nothing is written or stored, nor counted as hatched.
+TEST_F(HatchActionTest, RefusedFileIsReportedAndTakesTheFocus) {
+    Fields fields = ValidFields();
+    // "FILE.ZIP" is 8 characters; a directory deep enough makes the subject 72.
+    const std::string deep(47, 'D');
+    tmp_.MakeDir("TIC/" + deep);
+    fields.tic_path = "TIC\\" + deep + "\\";
+    StoreFields(fields);
+    const std::string exe_before = ExeBytes();
+    VindryApp app(term_, dos_, trailer_);
+    auto dialog = vindry::NewHatchDialog(app);
+    Box box;
+    const tui::View* focused = nullptr;
+    Hatch(&box);
+    term_.Then([&] { focused = dialog->Current(); });
+    term_.Key(tui::kKeyEsc);
+    EXPECT_EQ(app.ExecView(*dialog), tui::kCmCancel);
+
+    EXPECT_EQ(box.title, "Error");
+    EXPECT_NE(Joined(box).find("71 characters"), std::string::npos) << Joined(box);
+    EXPECT_EQ(focused, Line(*dialog, 13));
+    EXPECT_FALSE(dialog->LastHatchOk());
+    EXPECT_EQ(app.HatchedFiles().Count(), 0u);
+    EXPECT_EQ(Listing("NET"), std::vector<std::string>{});
+    EXPECT_EQ(Listing("TIC/" + deep), std::vector<std::string>{});
+    EXPECT_EQ(ExeBytes(), exe_before);
+}
+
 TEST_F(HatchActionTest, SecondHatchOfTheSameNameIsRefused) {
     StoreFields(ValidFields());
     VindryApp app(term_, dos_, trailer_);
