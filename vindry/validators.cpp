@@ -1,6 +1,7 @@
 #include "vindry/validators.h"
 
 #include "core/fido_address.h"
+#include "dos/path.h"
 #include "tui/message_box.h"
 
 namespace vindry {
@@ -12,8 +13,6 @@ const tui::CharSet PathChars =
     tui::CharSet("!#&()+-./:\\_").AddRange('0', '9').AddRange('A', 'Z').AddRange('a', 'z');
 
 namespace {
-
-char Capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -53,7 +52,7 @@ bool AddressValidator::IsValid(const std::string& text) {
 void AddressValidator::Error() { ShowMessage("\x03Invalid address!", tui::MessageKind::kError); }
 
 bool AreaValidator::IsValidInput(std::string& text, bool /*suppress_fill*/) {
-    for (char& c : text) c = Capital(c);
+    for (char& c : text) c = dos::AsciiUpper(c);
     return true;
 }
 
@@ -75,7 +74,7 @@ bool PathValidator::IsValidInput(std::string& text, bool /*suppress_fill*/) {
     const bool keep_case = IsHostPath(text);
     bool accepted = true;
     for (char& c : text) {
-        if (!keep_case) c = Capital(c);
+        if (!keep_case) c = dos::AsciiUpper(c);
         if (!PathChars.Contains(static_cast<uint8_t>(c))) accepted = false;
     }
     return accepted;
