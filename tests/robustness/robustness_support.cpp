@@ -62,23 +62,6 @@ Installation::Installation(const std::string& program) {
     image_ = testing_support::ReadHostFile(exe());
 }
 
-namespace {
-
-// libfaketime itself, to preload: the `faketime` wrapper names a semaphore after its process
-// id, and one left behind by a killed wrapper makes a later wrapper that gets the same id
-// refuse to start ("sem_open: File exists"), which fifty runs at once soon meet. "" when the
-// library is not where Debian puts it.
-std::string FakeTimeLibrary() {
-    std::error_code ignored;
-    for (const auto& arch : fs::directory_iterator("/usr/lib", ignored)) {
-        const fs::path library = arch.path() / "faketime/libfaketime.so.1";
-        if (fs::exists(library, ignored)) return library.string();
-    }
-    return "";
-}
-
-}  // namespace
-
 testing_support::ProgramRun Installation::Run(const std::vector<std::string>& args) const {
     // Only the clock is frozen: files keep their real dates.
     testing_support::ProgramRun run{.program = exe(),
@@ -87,28 +70,18 @@ testing_support::ProgramRun Installation::Run(const std::vector<std::string>& ar
                                     .env = {{"NO_FAKE_STAT", "1"}},
                                     .fake_time = kFrozenTime,
                                     .wrapper = {}};
-    static const std::string library = FakeTimeLibrary();
-    if (!library.empty()) {
-        // An absolute FAKETIME is a frozen clock, as the wrapper's -f gives it.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        run.env.emplace_back("LD_PRELOAD", library);
-        run.env.emplace_back("FAKETIME", kFrozenTime);
-        run.env.emplace_back("ASAN_OPTIONS",
-                             (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +
-                                 "verify_asan_link_order=0");
-        run.fake_time.clear();
-    }
     return run;
 }
 
 pid_t Start(const testing_support::ProgramRun& run) {
-    std::vector<std::string> argv = run.wrapper;
-    if (!run.fake_time.empty()) argv.insert(argv.end(), {"faketime", "-f", run.fake_time});
-    argv.push_back(run.program);
-    argv.insert(argv.end(), run.args.begin(), run.args.end());
+    std::vector<std::string> argv = testing_support::StartArguments(run);
     std::vector<char*> pointers;
     for (std::string& arg : argv) pointers.push_back(arg.data());
     pointers.push_back(nullptr);
+    std::vector<std::string> environment = testing_support::StartEnvironment(run);
+    std::vector<char*> environment_pointers;
+    for (std::string& entry : environment) environment_pointers.push_back(entry.data());
+    environment_pointers.push_back(nullptr);
 
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -118,8 +91,7 @@ pid_t Start(const testing_support::ProgramRun& run) {
             ::dup2(null_fd, 2) < 0 || (!run.cwd.empty() && ::chdir(run.cwd.c_str()) != 0)) {
             ::_exit(127);
         }
-        for (const auto& [key, value] : run.env) ::setenv(key.c_str(), value.c_str(), 1);
-        ::execvp(pointers[0], pointers.data());
+        ::execvpe(pointers[0], pointers.data(), environment_pointers.data());
         ::_exit(127);
     }
     return pid;

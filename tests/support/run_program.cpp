@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 extern char** environ;
@@ -15,9 +16,43 @@ extern char** environ;
 namespace testing_support {
 namespace {
 
-std::vector<std::string> Environment(const ProgramRun& run) {
+// libfaketime itself, "" when it is not where Debian puts it.
+const std::string& FakeTimeLibrary() {
+    static const std::string library = [] {
+        std::error_code ignored;
+        for (const auto& arch : std::filesystem::directory_iterator("/usr/lib", ignored)) {
+            const std::filesystem::path candidate = arch.path() / "faketime/libfaketime.so.1";
+            if (std::filesystem::exists(candidate, ignored)) return candidate.string();
+        }
+        return std::string();
+    }();
+    return library;
+}
+
+}  // namespace
+
+std::vector<std::string> StartArguments(const ProgramRun& run) {
+    std::vector<std::string> argv = run.wrapper;
+    if (!run.fake_time.empty() && FakeTimeLibrary().empty()) {
+        argv.insert(argv.end(), {"faketime", "-f", run.fake_time});
+    } else if (!run.fake_time.empty() && !run.wrapper.empty()) {
+        // Preloaded into the program only: a wrapper that changes the user (setpriv) would
+        // leave the library's semaphore, made in its process, to a user who may not open it.
+        argv.insert(argv.end(),
+                    {"env", "LD_PRELOAD=" + FakeTimeLibrary(), "FAKETIME=" + run.fake_time});
+    }
+    argv.push_back(run.program);
+    argv.insert(argv.end(), run.args.begin(), run.args.end());
+    return argv;
+}
+
+std::vector<std::string> StartEnvironment(const ProgramRun& run) {
     std::vector<std::pair<std::string, std::string>> changes = run.env;
     if (!run.fake_time.empty()) {
+        if (!FakeTimeLibrary().empty() && run.wrapper.empty()) {
+            changes.emplace_back("LD_PRELOAD", FakeTimeLibrary());
+            changes.emplace_back("FAKETIME", run.fake_time);
+        }
         // A sanitized program under faketime's preload would refuse to start otherwise.
         const char* asan = std::getenv("ASAN_OPTIONS");
         std::string options = asan && *asan ? std::string(asan) + ":" : "";
@@ -35,6 +70,8 @@ std::vector<std::string> Environment(const ProgramRun& run) {
     return result;
 }
 
+namespace {
+
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
     std::vector<char*> result;
     for (auto& text : texts) result.push_back(text.data());
@@ -45,11 +82,8 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 }  // namespace
 
 ProgramResult RunProgram(const ProgramRun& run) {
-    std::vector<std::string> argv = run.wrapper;
-    if (!run.fake_time.empty()) argv.insert(argv.end(), {"faketime", "-f", run.fake_time});
-    argv.push_back(run.program);
-    argv.insert(argv.end(), run.args.begin(), run.args.end());
-    std::vector<std::string> envp = Environment(run);
+    std::vector<std::string> argv = StartArguments(run);
+    std::vector<std::string> envp = StartEnvironment(run);
     std::vector<char*> argv_ptrs = Pointers(argv);
     std::vector<char*> envp_ptrs = Pointers(envp);
 

@@ -12,7 +12,7 @@ struct ProgramRun {
     std::vector<std::string> args;  // arguments after the program name
     std::string cwd;                // working directory ("" keeps the test's)
     std::vector<std::pair<std::string, std::string>> env;  // set or replaced in the environment
-    std::string fake_time;             // non-empty: run under `faketime -f fake_time` (frozen)
+    std::string fake_time;             // non-empty: the clock frozen at this time (libfaketime)
     std::vector<std::string> wrapper;  // put in front of it all, e.g. AsNobody()
 };
 
@@ -22,6 +22,18 @@ struct ProgramResult {
     std::string out;       // everything written to standard output, byte for byte
     std::string err;       // everything written to standard error
 };
+
+// The argument vector a run starts with: the wrapper, then the program and its arguments. A
+// frozen clock comes from preloading libfaketime (see StartEnvironment); only where the library
+// is not found does the `faketime -f` wrapper stand in front of the program. Behind a wrapper
+// the preload is set by `env` right in front of the program. The wrapper names
+// a semaphore after its process id, and one left by a killed wrapper makes a later one that
+// gets the same id refuse to start ("sem_open: File exists"), so the preload is preferred.
+std::vector<std::string> StartArguments(const ProgramRun& run);
+// The environment a run starts with: the test's own, with `env`, and for a frozen clock without
+// a wrapper LD_PRELOAD and FAKETIME (an absolute FAKETIME is a frozen clock, as the wrapper's -f
+// gives it) and the sanitizer option a preloaded program needs.
+std::vector<std::string> StartEnvironment(const ProgramRun& run);
 
 // Runs the program (fork and exec) and waits for it, capturing both output streams.
 // Standard input is /dev/null. Throws std::runtime_error when it cannot be started.
