@@ -30,15 +30,22 @@ windows:
 deps:
 	@scripts/install-deps.sh all
 
-# Warnings are errors here; the whole suite runs twice, plain and with sanitizers.
+# Warnings are errors here; the whole suite runs twice, plain and with sanitizers. The Windows
+# build comes first: its tests run under wine, and the Linux suite compares gostrel.exe's hatch
+# with its own.
 test:
 	@scripts/install-deps.sh test
+	@scripts/wine-ready.sh >/dev/null
+	$(CONFIGURE) -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DHATCH_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+	cmake --build $(WIN_BUILD) -j$(JOBS)
+	cd $(WIN_BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 300
 	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHATCH_TESTS=ON \
-		-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+		-DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DHATCH_WINDOWS_BIN_DIR=$(abspath $(WIN_BUILD))/bin
 	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 300
 	$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHATCH_SANITIZE=ON -DHATCH_TESTS=ON \
-		-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+		-DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DHATCH_WINDOWS_BIN_DIR=$(abspath $(WIN_BUILD))/bin
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
