@@ -3,12 +3,13 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+WIN_BUILD  ?= build-windows
 JOBS       ?= $(shell nproc)
 # ccache, where the machine has it, makes a fresh build of unchanged sources cheap.
 LAUNCHER   := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 CONFIGURE   = cmake -S . -DCMAKE_EXPORT_COMPILE_COMMANDS=ON $(LAUNCHER)
 
-.PHONY: all build test demo bench fuzz stress deps format clean
+.PHONY: all build test demo bench fuzz stress deps format clean windows
 
 all: build
 
@@ -17,19 +18,34 @@ build:
 	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHATCH_TESTS=OFF
 	cmake --build $(BUILD) -j$(JOBS)
 
+# The Windows programs, cross-built with mingw-w64 and statically linked: gostrel.exe,
+# kxmake.exe and msgdump.exe in $(WIN_BUILD)/bin.
+windows:
+	@scripts/install-deps.sh windows
+	$(CONFIGURE) -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DHATCH_TESTS=OFF
+	cmake --build $(WIN_BUILD) -j$(JOBS) --target gostrel kxmake msgdump
+
 # What every target below needs; `make deps` installs everything any of them uses.
 deps:
 	@scripts/install-deps.sh all
 
-# Warnings are errors here; the whole suite runs twice, plain and with sanitizers.
+# Warnings are errors here; the whole suite runs twice, plain and with sanitizers. The Windows
+# build comes first: its tests run under wine, and the Linux suite compares gostrel.exe's hatch
+# with its own.
 test:
 	@scripts/install-deps.sh test
+	@scripts/wine-ready.sh >/dev/null
+	$(CONFIGURE) -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DHATCH_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+	cmake --build $(WIN_BUILD) -j$(JOBS)
+	cd $(WIN_BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 300
 	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHATCH_TESTS=ON \
-		-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+		-DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DHATCH_WINDOWS_BIN_DIR=$(abspath $(WIN_BUILD))/bin
 	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 300
 	$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHATCH_SANITIZE=ON -DHATCH_TESTS=ON \
-		-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+		-DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DHATCH_WINDOWS_BIN_DIR=$(abspath $(WIN_BUILD))/bin
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -63,7 +79,7 @@ format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) demo
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) demo
 
 # Installs gostrel, vindry and their manual pages under PREFIX (bin/, share/man/man1/) from the
 # build in $(BUILD); `make` first. Each program keeps its settings inside its own file, so the

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@
 #include "core/hatch_record.h"
 #include "dos/clock.h"
 #include "dos/dos.h"
-#include "dos/host.h"
+#include "dos/platform_host.h"
 
 namespace {
 
@@ -131,9 +132,9 @@ int GostrelFile(const char* path) {
 }
 
 int FileCrc(const char* path) {
-    dos::PosixHost host;
+    const std::unique_ptr<dos::Host> host = dos::MakePlatformHost();
     dos::SystemClock clock;
-    const dos::Dos dos(host, clock);
+    const dos::Dos dos(*host, clock);
     std::printf("%s\n", core::FileCrc32(dos, path).c_str());
     return 0;
 }

@@ -12,8 +12,15 @@ namespace core {
 enum class OutputForm { kDos, kHost };
 
 // The one rule: a setting that begins with '/' is a host path; anything else is DOS form.
+// On Windows the DOS paths are the host's own, so everything is DOS form there ("/FIDO/OUT/"
+// is the directory FIDO\OUT on the current drive).
 constexpr OutputForm FormOf(std::string_view setting) {
+#if defined(_WIN32)
+    static_cast<void>(setting);
+    return OutputForm::kDos;
+#else
     return !setting.empty() && setting.front() == '/' ? OutputForm::kHost : OutputForm::kDos;
+#endif
 }
 
 }  // namespace core

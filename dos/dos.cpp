@@ -5,7 +5,23 @@
 
 namespace dos {
 
-std::string Dos::CurrentDir() const { return DosDirFromHost(host_.CurrentDir()); }
+namespace {
+
+// The host's working directory as a DOS directory; "" when the host cannot tell it or when no
+// DOS name reaches it (a network path on a host with real drives).
+std::string DosWorkingDir(Host& host) {
+    const std::string host_dir = host.CurrentDir();
+    if (host_dir.empty()) return "";
+    return host.Drives() == HostDrives::kRealDrives ? DosDirFromDrivePath(host_dir)
+                                                    : DosDirFromHost(host_dir);
+}
+
+}  // namespace
+
+std::string Dos::CurrentDir() const {
+    const std::string dir = DosWorkingDir(host_);
+    return dir.empty() ? "C:\\" : dir;
+}
 
 std::string Dos::FExpand(std::string_view path) const { return ExpandPath(path, CurrentDir()); }
 
@@ -13,13 +29,27 @@ bool Dos::Expand(std::string_view path, std::string& expanded) const {
     // The host ends a name at its first zero byte, so such a name would reach another file
     // than the one named (a TIC directory "KEEP.DAT" + zero would open KEEP.DAT): refused.
     if (path.find('\0') != std::string_view::npos) return false;
-    if (IsRootedPath(path)) {
+    const bool real_drives = host_.Drives() == HostDrives::kRealDrives;
+    if (IsRootedPath(path) && !real_drives) {
         expanded = ExpandPathUncut(path, "C:\\");
         return true;
     }
-    const std::string host_dir = host_.CurrentDir();
-    if (host_dir.empty()) return false;
-    expanded = ExpandPathUncut(path, DosDirFromHost(host_dir));
+    const std::string dos_dir = DosWorkingDir(host_);
+    if (real_drives) {
+        // Each real drive has a directory of its own; this program knows only the working
+        // one, so a name on another drive ("D:X.ZIP") starts at that drive's root.
+        const char drive = DriveOf(path);
+        if (drive != 0 && drive != DriveOf(dos_dir)) {
+            expanded = ExpandPathUncut(path, std::string{drive, ':', '\\'});
+            return true;
+        }
+        if (IsRootedPath(path)) {
+            expanded = ExpandPathUncut(path, dos_dir.empty() ? "C:\\" : dos_dir);
+            return true;
+        }
+    }
+    if (dos_dir.empty()) return false;
+    expanded = ExpandPathUncut(path, dos_dir);
     return true;
 }
 
@@ -29,7 +59,8 @@ DosError Dos::TryHostPath(std::string_view dos_path, std::string& host_path) con
     if (!Expand(dos_path, expanded) || expanded.size() > kMaxPath) return DosError::kPathNotFound;
     const ExpandedPieces pieces = SplitExpanded(expanded);
     std::string dir;
-    if (const DosError error = ResolveHostDir(host_, pieces.dirs, dir); error != DosError::kNone) {
+    if (const DosError error = ResolveExpandedDir(host_, expanded, pieces, dir);
+        error != DosError::kNone) {
         return error;
     }
     if (pieces.last.empty()) {

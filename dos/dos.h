@@ -15,8 +15,11 @@ namespace dos {
 // search and the clock. Created by main from the real host and clock; tests pass fakes.
 //
 // Paths are DOS paths: an optional drive letter and colon, '\' or '/' as separator, names
-// compared without regard to ASCII case. Every drive names the host's root directory, the
-// current drive is C: and the current directory is the host's working directory.
+// compared without regard to ASCII case. On a host with one root (POSIX) every drive names the
+// host's root directory, the current drive is C: and the current directory is the host's
+// working directory. On a host with real drives (Windows) a DOS path is the host path itself,
+// the working directory gives the current drive and directory, and a name on another drive
+// starts at that drive's root.
 class Dos {
   public:
     Dos(Host& host, const Clock& clock) : host_(host), clock_(clock) {}

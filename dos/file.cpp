@@ -5,6 +5,7 @@
 
 #include "dos/clock.h"
 #include "dos/dos.h"
+#include "dos/host_lookup.h"
 #include "dos/run_time_error.h"
 
 namespace dos {
@@ -114,10 +115,7 @@ DosError File::TryCreateUnnamedHost(std::string_view host_path) {
 }
 
 DosError File::CreateUnnamedBeside(const std::string& host_path) {
-    const size_t slash = host_path.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string(".")
-                            : slash == 0               ? std::string("/")
-                                                       : host_path.substr(0, slash);
+    const std::string dir = HostDirOf(host_path);
     host_path_ = dir;
     const int fd = dos_.host().CreateUnnamed(dir);
     if (fd < 0) return HostFailure(fd, DosError::kAccessDenied);

@@ -48,7 +48,8 @@ DosError Dos::FindFirst(std::string_view pattern, uint8_t attr, SearchRec& rec) 
     if (!Expand(pattern, expanded) || expanded.size() > kMaxPath) return DosError::kPathNotFound;
     const ExpandedPieces pieces = SplitExpanded(expanded);
     std::string dir;
-    if (const DosError error = ResolveHostDir(host_, pieces.dirs, dir); error != DosError::kNone) {
+    if (const DosError error = ResolveExpandedDir(host_, expanded, pieces, dir);
+        error != DosError::kNone) {
         return error;
     }
     // The root itself, or a name ending in a backslash, names no entry to find.

@@ -20,6 +20,15 @@ enum class HostOpen {
 
 enum class HostKind { kRegular, kDirectory, kOther };
 
+// How DOS paths name the host's files.
+//   kOneRoot:    every drive letter names the host root "/", and each name is looked up exactly
+//                first, then without regard to ASCII case (POSIX): "C:\TMP\FOO.ZIP" ->
+//                "/tmp/foo.zip".
+//   kRealDrives: the drive letters are the host's own drives and its file system compares names
+//                without regard to case, so a DOS path is its own host path (Windows):
+//                "C:\FIDO\FOO.ZIP" -> "C:\FIDO\FOO.ZIP".
+enum class HostDrives { kOneRoot, kRealDrives };
+
 struct HostStat {
     HostKind kind = HostKind::kOther;
     uint64_t size = 0;
@@ -33,10 +42,14 @@ struct HostStat {
 
 // The host's file-system calls, narrow enough for a test to wrap and fail on demand.
 // Every call returns a non-negative result on success and minus the host error number
-// (errno) on failure. Paths are host paths.
+// (errno) on failure; a host whose system reports errors otherwise (Win32) gives the errno
+// value of the same meaning. Paths are host paths.
 class Host {
   public:
     virtual ~Host() = default;
+
+    // How DOS paths name this host's files (see HostDrives).
+    virtual HostDrives Drives() const { return HostDrives::kOneRoot; }
 
     virtual int Open(const std::string& path, HostOpen how, unsigned mode = 0666) = 0;
     virtual int64_t Read(int fd, void* buffer, size_t count) = 0;

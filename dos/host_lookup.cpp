@@ -23,11 +23,30 @@ ExpandedPieces SplitExpanded(std::string_view expanded) {
     return pieces;
 }
 
+namespace {
+
+bool IsHostSeparator(char c) { return c == '/' || c == '\\'; }
+
+// A host path that begins with a drive ("C:\\x") uses '\\'; every other one '/'.
+char SeparatorOf(std::string_view host_path) {
+    return host_path.size() >= 2 && host_path[1] == ':' ? '\\' : '/';
+}
+
+}  // namespace
+
 std::string JoinHostPath(const std::string& dir, std::string_view name) {
     std::string path = dir;
-    if (path.empty() || path.back() != '/') path += '/';
+    if (path.empty() || !IsHostSeparator(path.back())) path += SeparatorOf(path);
     path += name;
     return path;
+}
+
+std::string HostDirOf(std::string_view host_path) {
+    const size_t slash = host_path.find_last_of(SeparatorOf(host_path) == '/' ? "/" : "/\\");
+    if (slash == std::string_view::npos) return ".";
+    // The root keeps its separator: "/" and "C:\\".
+    const bool root = slash == 0 || (slash == 2 && SeparatorOf(host_path) == '\\');
+    return std::string(host_path.substr(0, root ? slash + 1 : slash));
 }
 
 bool FindHostEntry(Host& host, const std::string& dir, std::string_view name, std::string& found) {
@@ -36,6 +55,8 @@ bool FindHostEntry(Host& host, const std::string& dir, std::string_view name, st
         found = std::string(name);
         return true;
     }
+    // A file system that compares names without regard to case has answered already.
+    if (host.Drives() == HostDrives::kRealDrives) return false;
     std::vector<std::string> names;
     if (host.ListDir(dir, names) < 0) return false;
     // An exact name that Stat cannot follow (a dangling link) is still that entry.
@@ -93,6 +114,22 @@ DosError ResolveHostDir(Host& host, const std::vector<std::string>& dirs, std::s
         }
     }
     host_dir = current;
+    return DosError::kNone;
+}
+
+DosError ResolveExpandedDir(Host& host, std::string_view expanded, const ExpandedPieces& pieces,
+                            std::string& host_dir) {
+    if (host.Drives() == HostDrives::kOneRoot) return ResolveHostDir(host, pieces.dirs, host_dir);
+    std::string dir = std::string(expanded.substr(0, 3));
+    for (size_t i = 0; i < pieces.dirs.size(); ++i) {
+        if (i > 0) dir += '\\';
+        dir += pieces.dirs[i];
+    }
+    HostStat stat;
+    if (host.Stat(dir, stat) < 0 || stat.kind != HostKind::kDirectory) {
+        return DosError::kPathNotFound;
+    }
+    host_dir = dir;
     return DosError::kNone;
 }
 

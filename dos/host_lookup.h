@@ -17,15 +17,28 @@ struct ExpandedPieces {
 };
 ExpandedPieces SplitExpanded(std::string_view expanded);
 
-// "/" + "a" -> "/a", "/x" + "a" -> "/x/a".
+// A host path with a name added: "/" + "a" -> "/a", "/x" + "a" -> "/x/a"; on a host with
+// real drives its own separator: "C:\\" + "a" -> "C:\\a", "C:\\x" + "a" -> "C:\\x\\a".
 std::string JoinHostPath(const std::string& dir, std::string_view name);
 
+// The directory of a host path: "/tmp/t/a" -> "/tmp/t", "/a" -> "/", "C:\\x\\a" -> "C:\\x",
+// "C:\\a" -> "C:\\"; "." for a bare name.
+std::string HostDirOf(std::string_view host_path);
+
 // The host name of `name` in host directory `dir`: the exact name when it exists, else the
-// first name in byte order equal to it without regard to ASCII case. False when none.
+// first name in byte order equal to it without regard to ASCII case (on a host with real
+// drives the file system's own lookup decides). False when none.
 bool FindHostEntry(Host& host, const std::string& dir, std::string_view name, std::string& found);
 
 // Walks `dirs` from the host root (or from the working directory, when they begin with its
 // pieces); every piece must exist and be a directory, else kPathNotFound.
 DosError ResolveHostDir(Host& host, const std::vector<std::string>& dirs, std::string& host_dir);
+
+// The host directory that holds the last piece of the expanded DOS path `expanded` (split into
+// `pieces`): ResolveHostDir on a host with one root; on a host with real drives the DOS
+// directory itself ("C:\\IN\\X.ZIP" -> "C:\\IN"), which must exist and be a directory, else
+// kPathNotFound.
+DosError ResolveExpandedDir(Host& host, std::string_view expanded, const ExpandedPieces& pieces,
+                            std::string& host_dir);
 
 }  // namespace dos

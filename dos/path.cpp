@@ -108,4 +108,22 @@ std::string DosDirFromHost(std::string_view host_dir) {
     return result;
 }
 
+std::string DosDirFromDrivePath(std::string_view host_dir) {
+    const char drive = DriveOf(host_dir);
+    if (drive == 0 || host_dir.size() < 3 || !IsSeparator(host_dir[2])) return "";
+    std::vector<std::string_view> parts;
+    ApplyComponents(host_dir.substr(3), parts);
+    std::string result{drive, ':', '\\'};
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) result += '\\';
+        result += parts[i];
+    }
+    for (char& c : result) c = AsciiUpper(c);
+    return result;
+}
+
+char DriveOf(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' && IsAsciiLetter(path[0]) ? AsciiUpper(path[0]) : 0;
+}
+
 }  // namespace dos

@@ -37,6 +37,13 @@ bool IsRootedPath(std::string_view path);
 // A host directory as a DOS directory: "/tmp/t" -> "C:\TMP\T", "/" -> "C:\".
 std::string DosDirFromHost(std::string_view host_dir);
 
+// A host directory on a host with real drives as a DOS directory: "c:\Users\Kim" ->
+// "C:\USERS\KIM", "D:\" -> "D:\". "" for what names no drive ("\\server\share\x", "").
+std::string DosDirFromDrivePath(std::string_view host_dir);
+
+// The drive letter a DOS path names, upper-cased ("d:foo" -> 'D'); 0 when it names none.
+char DriveOf(std::string_view path);
+
 // ASCII letters only, as DOS compares names.
 char AsciiUpper(char c);
 char AsciiLower(char c);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/netmail_writer.h"
+#include "dos/platform_host.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: msgdump FILE.MSG\n");
         return 2;
     }
+    dos::SetBinaryOutput(stdout);
     std::FILE* in = std::fopen(argv[1], "rb");
     if (in == nullptr) {
         std::perror(argv[1]);

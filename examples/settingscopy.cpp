@@ -11,10 +11,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dos/host.h"
+#include "dos/platform_host.h"
 #include "dos/run_time_error.h"
 #include "gostrel/hatch_run.h"
 #include "trailer/trailer.h"
@@ -45,17 +47,17 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: settingscopy gostrel|vindry FROM TO\n");
         return 2;
     }
-    dos::PosixHost host;
+    const std::unique_ptr<dos::Host> host = dos::MakePlatformHost();
     const std::string from_path = argv[2];
     const std::string to_path = argv[3];
     try {
-        if (!MayCarry(host, from_path, size)) return 1;
+        if (!MayCarry(*host, from_path, size)) return 1;
         std::vector<unsigned char> payload(size);
-        if (!trailer::ExecutableTrailer(host, from_path).ReadTrailer(payload.data(), size)) {
+        if (!trailer::ExecutableTrailer(*host, from_path).ReadTrailer(payload.data(), size)) {
             return 1;
         }
         // False, changing nothing, when TO has settings of its own.
-        trailer::ExecutableTrailer to(host, to_path);
+        trailer::ExecutableTrailer to(*host, to_path);
         return to.AppendTrailer(payload.data(), size) ? 0 : 1;
     } catch (const dos::RunTimeError& error) {
         dos::ReportRunTimeError(error, stderr, stderr);

@@ -1,8 +1,9 @@
 #include <cstdio>
+#include <memory>
 
 #include "dos/clock.h"
 #include "dos/dos.h"
-#include "dos/host.h"
+#include "dos/platform_host.h"
 #include "dos/run_time_error.h"
 #include "gostrel/command_line.h"
 #include "gostrel/hatch_run.h"
@@ -10,11 +11,13 @@
 
 // The composition root: the real host, clock and console, handed to the run.
 int main(int argc, char* argv[]) {
-    dos::PosixHost host;
+    // Reports are DOS text with their own line ends, written as they are.
+    dos::SetBinaryOutput(stdout);
+    const std::unique_ptr<dos::Host> host = dos::MakePlatformHost();
     dos::SystemClock clock;
-    dos::Dos dos(host, clock);
+    dos::Dos dos(*host, clock);
     // Recorded once, at start: the running program's own file.
-    trailer::ExecutableTrailer trailer(host);
+    trailer::ExecutableTrailer trailer(*host);
     int status = 0;
     try {
         gostrel::HatchRun run(dos, trailer, stdout);

@@ -4,20 +4,22 @@
 #
 #   scripts/install-deps.sh build   # make, make demo, make bench: compiler, CMake, ncursesw
 #   scripts/install-deps.sh fuzz    # make fuzz: build, and clang with its fuzzer runtime
-#   scripts/install-deps.sh test    # make test, make stress: build, fuzz, and what the tests run
+#   scripts/install-deps.sh windows # make windows: CMake and the mingw-w64 cross compiler
+#   scripts/install-deps.sh test    # make test, make stress: build, fuzz, windows, what the tests run
 #   scripts/install-deps.sh all     # make deps: everything the targets above use
 set -euo pipefail
 
 group=${1:-all}
 case $group in
-    build | fuzz | test | all) ;;
+    build | fuzz | windows | test | all) ;;
     *)
-        echo "usage: $0 build|fuzz|test|all" >&2
+        echo "usage: $0 build|fuzz|windows|test|all" >&2
         exit 2
         ;;
 esac
 
 have_cmd() { command -v "$1" >/dev/null 2>&1; }
+have_file() { [ -e "$1" ]; }
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
 # The major version of the clang on the PATH: "Debian clang version 14.0.6" -> 14.
@@ -26,10 +28,23 @@ clang_major() { clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9][
 # Sets `need` to the packages of the group that are missing. Commands are looked for on the
 # PATH (a tool installed another way counts), libraries as Debian packages.
 missing() {
-    local commands=(cmake:cmake make:make g++:g++ pkg-config:pkgconf)
-    local packages=(libncurses-dev)
-    if [ "$group" != build ]; then
+    local commands=(cmake:cmake make:make)
+    local packages=()
+    local files=()
+    if [ "$group" != windows ]; then
+        commands+=(g++:g++ pkg-config:pkgconf)
+        packages+=(libncurses-dev)
+    fi
+    if [ "$group" != build ] && [ "$group" != windows ]; then
         commands+=(clang++:clang)
+    fi
+    # The Windows programs: mingw-w64 with posix threads (GoogleTest needs them); the tests
+    # run them under wine64, which Debian keeps in wine's library folder.
+    if [ "$group" = windows ] || [ "$group" = test ] || [ "$group" = all ]; then
+        commands+=(x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix)
+    fi
+    if [ "$group" = test ] || [ "$group" = all ]; then
+        files+=(/usr/lib/wine/wine64:wine64)
     fi
     if [ "$group" = test ] || [ "$group" = all ]; then
         # GoogleTest; faketime fixes the clock of the end-to-end runs; tmux drives vindry in a
@@ -44,6 +59,9 @@ missing() {
     for pair in "${commands[@]}"; do
         have_cmd "${pair%%:*}" || need+=("${pair#*:}")
     done
+    for pair in "${files[@]}"; do
+        have_file "${pair%%:*}" || need+=("${pair#*:}")
+    done
     local pkg
     for pkg in "${packages[@]}"; do
         have_pkg "$pkg" || need+=("$pkg")
@@ -51,7 +69,7 @@ missing() {
     # libFuzzer and the sanitizers' runtime of the installed clang (known once clang is there).
     local major
     major=$(clang_major)
-    if [ "$group" != build ] && [ -n "$major" ] && ! have_pkg "libclang-rt-$major-dev"; then
+    if [ "$group" != build ] && [ "$group" != windows ] && [ -n "$major" ] && ! have_pkg "libclang-rt-$major-dev"; then
         need+=("libclang-rt-$major-dev")
     fi
 }
@@ -64,7 +82,7 @@ missing
 if [ "$(id -u)" -ne 0 ] || ! have_cmd apt-get; then
     echo "Missing packages: ${need[*]}" >&2
     echo "Install them with: sudo apt-get install ${need[*]}" >&2
-    if [ "$group" != build ] && [ -z "$(clang_major)" ]; then
+    if [ "$group" != build ] && [ "$group" != windows ] && [ -z "$(clang_major)" ]; then
         echo "then the clang runtime: sudo apt-get install libclang-rt-N-dev (N from clang --version)" >&2
     fi
     exit 1

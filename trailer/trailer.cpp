@@ -9,6 +9,7 @@
 
 #include "dos/dos_error.h"
 #include "dos/host.h"
+#include "dos/host_lookup.h"
 #include "dos/run_time_error.h"
 
 namespace trailer {
@@ -131,11 +132,14 @@ bool SameFile(const dos::HostStat& a, const dos::HostStat& b) {
     return a.device == b.device && a.inode == b.inode;
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+std::string DirectoryOf(const std::string& path) { return dos::HostDirOf(path); }
+
+// The executable's own name: "/usr/bin/gostrel" -> "gostrel", "C:\\FIDO\\GOSTREL.EXE" ->
+// "GOSTREL.EXE".
+std::string NameOf(const std::string& path, const dos::Host& host) {
+    const char* separators = host.Drives() == dos::HostDrives::kRealDrives ? "/\\" : "/";
+    const size_t slash = path.find_last_of(separators);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // A save's copy is named after the executable: "<exe>.~" and eight upper-case hex digits.
@@ -164,8 +168,7 @@ bool IsCopyName(std::string_view name, std::string_view exe_name) {
 // system drops the lock of a killed program; so a copy that can be locked now belongs to no
 // save in progress. Best effort: whatever cannot be listed, opened or locked stays.
 void RemoveLeftoverCopies(dos::Host& host, const std::string& exe_path) {
-    const size_t slash = exe_path.find_last_of('/');
-    const std::string exe_name = slash == std::string::npos ? exe_path : exe_path.substr(slash + 1);
+    const std::string exe_name = NameOf(exe_path, host);
     std::vector<std::string> names;
     if (host.ListDir(DirectoryOf(exe_path), names) < 0) return;
     for (const std::string& name : names) {
@@ -240,7 +243,13 @@ ExecutableTrailer::ExecutableTrailer(dos::Host& host)
     : ExecutableTrailer(host, host.ExecutablePath()) {}
 
 ExecutableTrailer::ExecutableTrailer(dos::Host& host, std::string exe_path)
-    : host_(host), exe_path_(std::move(exe_path)) {}
+    : host_(host), exe_path_(std::move(exe_path)) {
+    // Where a running program cannot be replaced, a save moves it aside to a leftover name
+    // that only its end frees; the next start removes what has been freed since.
+    if (host_.Drives() == dos::HostDrives::kRealDrives && !exe_path_.empty()) {
+        RemoveLeftoverCopies(host_, exe_path_);
+    }
+}
 
 bool ExecutableTrailer::TrailerPresent(uint16_t n) const {
     constexpr std::string_view kPlace = "TrailerPresent";
@@ -334,12 +343,35 @@ void ExecutableTrailer::Save(const void* payload, uint16_t n, bool replace_trail
     source.Close();
 
     result = host_.Rename(temp_path, exe_path_);
+    if (result == -EACCES && host_.Drives() == dos::HostDrives::kRealDrives) {
+        result = MoveRunningAside(temp_path);
+    }
     if (result < 0) Fail(result, DosError::kAccessDenied, place, exe_path_);
     guard.Keep();
     // The rename is only lasting once the directory itself is on disk.
     const std::string dir = DirectoryOf(exe_path_);
     result = host_.SyncDir(dir);
     if (result < 0) Fail(result, DosError::kWriteFault, place, dir);
+}
+
+int ExecutableTrailer::MoveRunningAside(const std::string& temp_path) {
+    // A running program may be renamed, not replaced: it goes to a leftover name of its own
+    // (which no save holds, so a later sweep removes it once the program has ended), and the
+    // new copy takes its name. Should that fail, the program gets its name back.
+    std::random_device random;
+    uint32_t number = random();
+    int result = -EEXIST;
+    std::string aside;
+    for (int attempt = 0; attempt < kTempNameTries && result == -EEXIST; ++attempt, ++number) {
+        aside = exe_path_ + CopySuffix(number);
+        dos::HostStat taken;
+        if (host_.Stat(aside, taken) == 0) continue;
+        result = host_.Rename(exe_path_, aside);
+    }
+    if (result < 0) return result;
+    result = host_.Rename(temp_path, exe_path_);
+    if (result < 0) host_.Rename(aside, exe_path_);
+    return result;
 }
 
 }  // namespace trailer

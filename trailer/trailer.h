@@ -35,7 +35,9 @@ inline constexpr uint64_t kTrailerOverhead = kTrailerMarker.size() + 1;
 // crash at any moment leaves either the old file or the new one. The copy is named
 // "<executable>.~XXXXXXXX" (eight hex digits) and locked by its save; a save that is killed
 // leaves it behind unlocked, and the next save removes every such leftover that no save in
-// progress holds.
+// progress holds. A host that refuses to replace a running program (Windows) has the running
+// file renamed to such a leftover name first and the copy renamed into its place; the leftover
+// is removed by the first start or save after the program that ran from it has ended.
 //
 // Every failed file step raises dos::RunTimeError placed at the operation's name: the file
 // cannot be opened (2, 3, 5, ...), fewer bytes than asked were read (100) or written (101);
@@ -69,6 +71,10 @@ class ExecutableTrailer {
     // Replaces the executable with a copy of it that ends with this trailer: appended, or in
     // place of the trailer of size n it has (`replace_trailer`).
     void Save(const void* payload, uint16_t n, bool replace_trailer, std::string_view place);
+    // Where the running executable cannot be replaced: moves it to a leftover name and the
+    // written copy `temp_path` into its place; 0, or minus the host's error with the
+    // executable back under its name.
+    int MoveRunningAside(const std::string& temp_path);
 
     dos::Host& host_;
     std::string exe_path_;

@@ -1,8 +1,9 @@
 #include <cstdio>
+#include <memory>
 
 #include "dos/clock.h"
 #include "dos/dos.h"
-#include "dos/host.h"
+#include "dos/platform_host.h"
 #include "dos/run_time_error.h"
 #include "trailer/trailer.h"
 #include "tui/ncurses/ncurses_terminal.h"
@@ -13,11 +14,11 @@
 // destroyed before anything is printed or the program ends.
 int main() {
     if (!tui::CheckTerminal("vindry")) return 1;
-    dos::PosixHost host;
+    const std::unique_ptr<dos::Host> host = dos::MakePlatformHost();
     dos::SystemClock clock;
-    dos::Dos dos(host, clock);
+    dos::Dos dos(*host, clock);
     // Recorded once, at start: the running program's own file.
-    trailer::ExecutableTrailer trailer(host);
+    trailer::ExecutableTrailer trailer(*host);
     try {
         tui::NcursesTerminal terminal;
         vindry::VindryApp app(terminal, dos, trailer);

@@ -33,7 +33,9 @@ TEST(DosErrorFromHost, MapsHostErrors) {
         {"ETXTBSY", ETXTBSY, DosError::kReadFault, DosError::kAccessDenied},
         {"EEXIST", EEXIST, DosError::kReadFault, DosError::kAccessDenied},
         {"ENOSPC", ENOSPC, DosError::kReadFault, DosError::kWriteFault},
+#if defined(EDQUOT)  // no disk quotas on Windows
         {"EDQUOT", EDQUOT, DosError::kReadFault, DosError::kWriteFault},
+#endif
         {"EIO on read", EIO, DosError::kReadFault, DosError::kReadFault},
         {"EIO on write", EIO, DosError::kWriteFault, DosError::kWriteFault},
     };

@@ -56,4 +56,6 @@ std::string ForwardingHost::CurrentDir() { return real_.CurrentDir(); }
 
 std::string ForwardingHost::ExecutablePath() { return real_.ExecutablePath(); }
 
+dos::HostDrives ForwardingHost::Drives() const { return real_.Drives(); }
+
 }  // namespace testing_support

@@ -40,6 +40,7 @@ class ForwardingHost : public dos::Host {
     int SyncDir(const std::string& path) override;
     std::string CurrentDir() override;
     std::string ExecutablePath() override;
+    dos::HostDrives Drives() const override;
 
   private:
     dos::PosixHost own_;
