@@ -90,7 +90,15 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 echo "Installing: ${need[*]}"
 apt-get update -qq || true
-apt-get install -y -qq --no-install-recommends "${need[@]}"
+# wine64 comes with what it recommends (the libraries wine loads), as it was tried with; the
+# rest without.
+plain=()
+with_recommends=()
+for pkg in "${need[@]}"; do
+    if [ "$pkg" = wine64 ]; then with_recommends+=("$pkg"); else plain+=("$pkg"); fi
+done
+[ ${#plain[@]} -eq 0 ] || apt-get install -y -qq --no-install-recommends "${plain[@]}"
+[ ${#with_recommends[@]} -eq 0 ] || apt-get install -y -qq "${with_recommends[@]}"
 # A clang installed just now tells only now which runtime it needs.
 missing
 if [ ${#need[@]} -gt 0 ]; then
