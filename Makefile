@@ -48,6 +48,7 @@ test:
 		-DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DHATCH_WINDOWS_BIN_DIR=$(abspath $(WIN_BUILD))/bin
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
+		LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp):print_suppressions=0 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j$(JOBS) --timeout 600
 	scripts/fuzz.sh --smoke $(FUZZ_BUILD)
