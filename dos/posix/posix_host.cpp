@@ -1,7 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,30 +37,7 @@ void FillStat(const struct stat& info, HostStat& stat) {
     stat.mode = static_cast<unsigned>(info.st_mode & 0777);
     stat.mtime = static_cast<int64_t>(info.st_mtim.tv_sec);
     stat.mtime_ns = static_cast<int64_t>(info.st_mtim.tv_nsec);
-}
-
-bool InGroup(gid_t group) {
-    if (group == getegid()) return true;
-    const int count = getgroups(0, nullptr);
-    if (count <= 0) return false;
-    std::vector<gid_t> groups(static_cast<size_t>(count));
-    const int got = getgroups(count, groups.data());
-    for (int i = 0; i < got; ++i) {
-        if (groups[static_cast<size_t>(i)] == group) return true;
-    }
-    return false;
-}
-
-// Whether the calling user may write an open file: the permission bits that apply to the
-// user (root may write any), and a file system mounted read-only refuses everyone.
-bool MayWrite(int fd, const struct stat& info) {
-    struct statvfs volume;
-    if (fstatvfs(fd, &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0) return false;
-    const uid_t user = geteuid();
-    if (user == 0) return true;
-    if (info.st_uid == user) return (info.st_mode & S_IWUSR) != 0;
-    if (InGroup(info.st_gid)) return (info.st_mode & S_IWGRP) != 0;
-    return (info.st_mode & S_IWOTH) != 0;
+    stat.writable = false;
 }
 
 }  // namespace
@@ -85,6 +61,10 @@ int PosixHost::Open(const std::string& path, HostOpen how, unsigned mode) {
             flags |= O_RDWR | O_CREAT | O_EXCL;
             break;
     }
+    // An exclusive create makes a new regular file and never opens a named pipe.
+    if (how == HostOpen::kCreateExclusive) {
+        return Retry([&] { return ::open(path.c_str(), flags, static_cast<mode_t>(mode)); });
+    }
     // Opened without blocking, so that a named pipe cannot hang the program in open(2); pipes
     // are then refused, as reading or writing one could wait for ever.
     const int fd = Retry([&] {
@@ -92,9 +72,15 @@ int PosixHost::Open(const std::string& path, HostOpen how, unsigned mode) {
     });
     if (fd < 0) return fd;
     struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
-        ::close(fd);
-        return -EPERM;
+    if (::fstat(fd, &info) == 0) {
+        // Only a directory opened for reading gets this far: the others fail with EISDIR.
+        if (S_ISFIFO(info.st_mode) || S_ISDIR(info.st_mode)) {
+            ::close(fd);
+            return S_ISFIFO(info.st_mode) ? -EPERM : -EISDIR;
+        }
+        // Reads of a regular file never wait for want of data, so O_NONBLOCK changes nothing
+        // for it: a file opened only for reading keeps the flag, which spares two calls.
+        if (how == HostOpen::kReadOnly && S_ISREG(info.st_mode)) return fd;
     }
     const int status = ::fcntl(fd, F_GETFL);
     if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
@@ -116,6 +102,26 @@ int64_t PosixHost::Read(int fd, void* buffer, size_t count) {
         done += static_cast<size_t>(got);
     }
     return static_cast<int64_t>(done);
+}
+
+int64_t PosixHost::ReadAt(int fd, void* buffer, size_t count, uint64_t offset) {
+    auto* bytes = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t got = Retry([&] {
+            return ::pread(fd, bytes + done, count - done, static_cast<off_t>(offset + done));
+        });
+        if (got < 0) return done > 0 ? static_cast<int64_t>(done) : static_cast<int64_t>(got);
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return static_cast<int64_t>(done);
+}
+
+int PosixHost::AdviseSequential(int fd) {
+    // posix_fadvise gives its error as its result, not in errno.
+    const int error = ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return error == 0 ? 0 : -error;
 }
 
 int64_t PosixHost::Write(int fd, const void* buffer, size_t count) {
@@ -158,7 +164,6 @@ int PosixHost::FileStat(int fd, HostStat& stat) {
     struct stat info;
     if (const int result = Retry([&] { return ::fstat(fd, &info); }); result < 0) return result;
     FillStat(info, stat);
-    stat.writable = MayWrite(fd, info);
     return 0;
 }
 
@@ -169,8 +174,11 @@ int PosixHost::FileChmod(int fd, unsigned mode) {
 int PosixHost::CreateUnnamed(const std::string& dir) {
 #if defined(O_TMPFILE)
     // Publishing links the file through /proc, which any user may do (linking by descriptor
-    // alone needs a privilege).
-    if (unnamed_ == UnnamedFiles::kWhereSupported && ::access("/proc/self/fd", X_OK) == 0) {
+    // alone needs a privilege). Whether /proc is there is asked once.
+    if (unnamed_ == UnnamedFiles::kWhereSupported && proc_fd_usable_ < 0) {
+        proc_fd_usable_ = ::access("/proc/self/fd", X_OK) == 0 ? 1 : 0;
+    }
+    if (unnamed_ == UnnamedFiles::kWhereSupported && proc_fd_usable_ == 1) {
         const int fd =
             Retry([&] { return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666); });
         // Every answer but "this file system has no unnamed files" is the answer.
@@ -211,12 +219,19 @@ int PosixHost::Publish(int fd, const std::string& path) {
 }
 
 int PosixHost::Stat(const std::string& path, HostStat& stat) {
+    if (const int result = StatBasic(path, stat); result < 0) return result;
+    // access(2) knows what the permission bits alone do not: a read-only mount, an immutable
+    // file, access control lists.
+    stat.writable = ::access(path.c_str(), W_OK) == 0;
+    return 0;
+}
+
+int PosixHost::StatBasic(const std::string& path, HostStat& stat) {
     struct stat info;
     if (const int result = Retry([&] { return ::stat(path.c_str(), &info); }); result < 0) {
         return result;
     }
     FillStat(info, stat);
-    stat.writable = ::access(path.c_str(), W_OK) == 0;
     return 0;
 }
 
@@ -253,9 +268,14 @@ int PosixHost::SyncDir(const std::string& path) {
 }
 
 std::string PosixHost::CurrentDir() {
+    // Kept once known (see the class comment); a failure is asked again next time.
+    if (!current_dir_.empty()) return current_dir_;
     std::vector<char> buffer(256);
     while (true) {
-        if (::getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
+        if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+            current_dir_ = buffer.data();
+            return current_dir_;
+        }
         if (errno != ERANGE) return "";
         buffer.resize(buffer.size() * 2);
     }

@@ -133,6 +133,10 @@ class WriteProtectingHost final : public dos::Host {
         return real_.Open(path, how, mode);
     }
     int64_t Read(int fd, void* b, size_t n) override { return real_.Read(fd, b, n); }
+    int64_t ReadAt(int fd, void* b, size_t n, uint64_t o) override {
+        return real_.ReadAt(fd, b, n, o);
+    }
+    int AdviseSequential(int fd) override { return real_.AdviseSequential(fd); }
     int64_t Write(int fd, const void* b, size_t n) override { return real_.Write(fd, b, n); }
     int64_t Seek(int fd, int64_t o) override { return real_.Seek(fd, o); }
     int Truncate(int fd, uint64_t s) override { return real_.Truncate(fd, s); }
@@ -143,6 +147,7 @@ class WriteProtectingHost final : public dos::Host {
     int CreateUnnamed(const std::string& d) override { return real_.CreateUnnamed(d); }
     int Publish(int fd, const std::string& p) override { return real_.Publish(fd, p); }
     int Stat(const std::string& p, dos::HostStat& s) override { return real_.Stat(p, s); }
+    int StatBasic(const std::string& p, dos::HostStat& s) override { return real_.StatBasic(p, s); }
     int ListDir(const std::string& p, std::vector<std::string>& n) override {
         return real_.ListDir(p, n);
     }

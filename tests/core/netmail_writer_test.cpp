@@ -296,6 +296,11 @@ class CrowdedNetmailHost final : public dos::Host {
         stat.writable = true;
         return 0;
     }
+    int StatBasic(const std::string& path, dos::HostStat& stat) override {
+        const int result = Stat(path, stat);
+        stat.writable = false;
+        return result;
+    }
     int ListDir(const std::string& path, std::vector<std::string>& names) override {
         const int result = real_.ListDir(path, names);
         if (result >= 0 && path == dir_) {
@@ -306,6 +311,10 @@ class CrowdedNetmailHost final : public dos::Host {
         return result;
     }
     int64_t Read(int fd, void* b, size_t n) override { return real_.Read(fd, b, n); }
+    int64_t ReadAt(int fd, void* b, size_t n, uint64_t o) override {
+        return real_.ReadAt(fd, b, n, o);
+    }
+    int AdviseSequential(int fd) override { return real_.AdviseSequential(fd); }
     int64_t Write(int fd, const void* b, size_t n) override { return real_.Write(fd, b, n); }
     int64_t Seek(int fd, int64_t o) override { return real_.Seek(fd, o); }
     int Truncate(int fd, uint64_t s) override { return real_.Truncate(fd, s); }

@@ -140,6 +140,21 @@ TEST_F(PosixHostTest, RenameUnlinkSyncDir) {
     EXPECT_EQ(host_.SyncDir(temp_ / "missing"), -ENOENT);
 }
 
+TEST_F(PosixHostTest, WorkingDirectoryIsReadOnceAndKept) {
+    temp_.MakeDir("first");
+    temp_.MakeDir("second");
+    char* real = realpath(temp_.path().c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string base = real;
+    free(real);
+    testing_support::ScopedCwd in_first(temp_ / "first");
+    dos::PosixHost host;
+    EXPECT_EQ(host.CurrentDir(), base + "/first");
+    testing_support::ScopedCwd in_second(temp_ / "second");
+    EXPECT_EQ(host.CurrentDir(), base + "/first") << "the directory the run started in";
+    EXPECT_EQ(dos::PosixHost().CurrentDir(), base + "/second") << "a new host reads it anew";
+}
+
 TEST_F(PosixHostTest, CurrentDirAndExecutablePath) {
     testing_support::ScopedCwd cwd(temp_.path());
     char* real = realpath(temp_.path().c_str(), nullptr);

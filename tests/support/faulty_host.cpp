@@ -8,11 +8,18 @@ FaultyHost::FaultyHost() : real_(own_) {}
 
 FaultyHost::FaultyHost(dos::Host& real) : real_(real) {}
 
-void FaultyHost::Inject(const HostFault& fault) { faults_.push_back({fault, 0}); }
+void FaultyHost::Inject(const HostFault& fault) {
+    const std::lock_guard lock(mutex_);
+    faults_.push_back({fault, 0});
+}
 
-void FaultyHost::Clear() { faults_.clear(); }
+void FaultyHost::Clear() {
+    const std::lock_guard lock(mutex_);
+    faults_.clear();
+}
 
 const HostFault* FaultyHost::Hit(HostCall call, const std::string& path, const std::string& other) {
+    const std::lock_guard lock(mutex_);
     ++calls_[static_cast<size_t>(call)];
     const HostFault* hit = nullptr;
     for (Armed& armed : faults_) {
@@ -32,14 +39,25 @@ const HostFault* FaultyHost::Hit(HostCall call, const std::string& path, const s
 }
 
 std::string FaultyHost::PathOf(int fd) const {
+    const std::lock_guard lock(mutex_);
     const auto it = fd_paths_.find(fd);
     return it == fd_paths_.end() ? std::string() : it->second;
+}
+
+void FaultyHost::SetPath(int fd, const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    fd_paths_[fd] = path;
+}
+
+void FaultyHost::ForgetPath(int fd) {
+    const std::lock_guard lock(mutex_);
+    fd_paths_.erase(fd);
 }
 
 int FaultyHost::Open(const std::string& path, dos::HostOpen how, unsigned mode) {
     if (const HostFault* fault = Hit(HostCall::kOpen, path)) return -fault->error;
     const int fd = real_.Open(path, how, mode);
-    if (fd >= 0) fd_paths_[fd] = path;
+    if (fd >= 0) SetPath(fd, path);
     return fd;
 }
 
@@ -50,6 +68,16 @@ int64_t FaultyHost::Read(int fd, void* buffer, size_t count) {
     }
     return real_.Read(fd, buffer, count);
 }
+
+int64_t FaultyHost::ReadAt(int fd, void* buffer, size_t count, uint64_t offset) {
+    if (const HostFault* fault = Hit(HostCall::kReadAt, PathOf(fd))) {
+        if (fault->short_count < 0) return -fault->error;
+        count = std::min(count, static_cast<size_t>(fault->short_count));
+    }
+    return real_.ReadAt(fd, buffer, count, offset);
+}
+
+int FaultyHost::AdviseSequential(int fd) { return real_.AdviseSequential(fd); }
 
 int64_t FaultyHost::Write(int fd, const void* buffer, size_t count) {
     if (const HostFault* fault = Hit(HostCall::kWrite, PathOf(fd))) {
@@ -76,7 +104,7 @@ int FaultyHost::Sync(int fd) {
 
 int FaultyHost::Close(int fd) {
     const HostFault* fault = Hit(HostCall::kClose, PathOf(fd));
-    fd_paths_.erase(fd);
+    ForgetPath(fd);
     // The descriptor is released either way, as a failing close(2) does.
     const int result = real_.Close(fd);
     return fault != nullptr ? -fault->error : result;
@@ -95,20 +123,25 @@ int FaultyHost::FileChmod(int fd, unsigned mode) {
 int FaultyHost::CreateUnnamed(const std::string& dir) {
     if (const HostFault* fault = Hit(HostCall::kCreateUnnamed, dir)) return -fault->error;
     const int fd = real_.CreateUnnamed(dir);
-    if (fd >= 0) fd_paths_[fd] = dir + "/";
+    if (fd >= 0) SetPath(fd, dir + "/");
     return fd;
 }
 
 int FaultyHost::Publish(int fd, const std::string& path) {
     if (const HostFault* fault = Hit(HostCall::kPublish, path, PathOf(fd))) return -fault->error;
     const int result = real_.Publish(fd, path);
-    if (result >= 0) fd_paths_[fd] = path;
+    if (result >= 0) SetPath(fd, path);
     return result;
 }
 
 int FaultyHost::Stat(const std::string& path, dos::HostStat& stat) {
     if (const HostFault* fault = Hit(HostCall::kStat, path)) return -fault->error;
     return real_.Stat(path, stat);
+}
+
+int FaultyHost::StatBasic(const std::string& path, dos::HostStat& stat) {
+    if (const HostFault* fault = Hit(HostCall::kStat, path)) return -fault->error;
+    return real_.StatBasic(path, stat);
 }
 
 int FaultyHost::ListDir(const std::string& path, std::vector<std::string>& names) {

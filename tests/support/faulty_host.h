@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,26 +31,28 @@ enum class HostCall {
     kRename,
     kUnlink,
     kSyncDir,
+    kReadAt,  // a read at a position (pread), possibly from several threads at once
 };
-inline constexpr size_t kHostCallKinds = static_cast<size_t>(HostCall::kSyncDir) + 1;
+inline constexpr size_t kHostCallKinds = static_cast<size_t>(HostCall::kReadAt) + 1;
 
 // One planned failure. A call "matches" when it is of kind `call` and, if `path_contains` is
 // set, its path holds that text (for calls on a descriptor: the path it was opened with; for
-// Rename: either path). Matching calls are counted per fault.
+// Rename: either path). Matching calls are counted per fault. StatBasic counts as kStat.
 struct HostFault {
     HostCall call = HostCall::kOpen;
     int error = EIO;                 // the errno the call fails with
     int occurrence = 1;              // fail the n-th matching call (1 = the first); 0 = every one
     bool and_later = false;          // fail every matching call after the n-th too
     std::string path_contains = {};  // "" = any path
-    int64_t short_count = -1;        // Read/Write only: instead of failing, move at most this many
-                                     // bytes (a short write is a full disk, a short read an end)
+    int64_t short_count = -1;  // Read/ReadAt/Write: instead of failing, move at most this many
+                               // bytes (a short write is a full disk, a short read an end)
 };
 
 // A dos::Host that forwards to a real host and fails the calls it is told to, for the
 // failures that cannot be provoked on demand (disk full, short read, too many open files,
 // access denied as root). A failed Open creates nothing; a failed Close still releases the
-// descriptor; a failed Write stores nothing, a short one stores the first bytes.
+// descriptor; a failed Write stores nothing, a short one stores the first bytes. Calls may come
+// from several threads (ReadAt does): counting and matching are serialised.
 //
 //   FaultyHost host;
 //   host.Inject({.call = HostCall::kWrite, .error = ENOSPC, .path_contains = ".TIC"});
@@ -69,6 +72,8 @@ class FaultyHost final : public dos::Host {
 
     int Open(const std::string& path, dos::HostOpen how, unsigned mode = 0666) override;
     int64_t Read(int fd, void* buffer, size_t count) override;
+    int64_t ReadAt(int fd, void* buffer, size_t count, uint64_t offset) override;
+    int AdviseSequential(int fd) override;
     int64_t Write(int fd, const void* buffer, size_t count) override;
     int64_t Seek(int fd, int64_t offset) override;
     int Truncate(int fd, uint64_t size) override;
@@ -79,6 +84,7 @@ class FaultyHost final : public dos::Host {
     int CreateUnnamed(const std::string& dir) override;
     int Publish(int fd, const std::string& path) override;
     int Stat(const std::string& path, dos::HostStat& stat) override;
+    int StatBasic(const std::string& path, dos::HostStat& stat) override;
     int ListDir(const std::string& path, std::vector<std::string>& names) override;
     int Rename(const std::string& from, const std::string& to) override;
     int Unlink(const std::string& path) override;
@@ -94,6 +100,10 @@ class FaultyHost final : public dos::Host {
     // Counts the call and returns the fault that hits it, or nullptr.
     const HostFault* Hit(HostCall call, const std::string& path, const std::string& other = {});
     std::string PathOf(int fd) const;
+    void SetPath(int fd, const std::string& path);
+    void ForgetPath(int fd);
+
+    mutable std::mutex mutex_;  // guards the faults, counts and descriptor paths
 
     dos::PosixHost own_;
     dos::Host& real_;
