@@ -115,6 +115,18 @@ TEST_F(PosixHostTest, StatKindsAndListing) {
     EXPECT_EQ(stat.kind, dos::HostKind::kOther);
     EXPECT_EQ(host_.Stat(temp_ / "missing", stat), -ENOENT);
 
+    // The same facts without the question whether the user may write (one call fewer).
+    ASSERT_EQ(host_.Stat(temp_ / "file", stat), 0);
+    EXPECT_TRUE(stat.writable);
+    dos::HostStat basic;
+    basic.writable = true;
+    ASSERT_EQ(host_.StatBasic(temp_ / "file", basic), 0);
+    EXPECT_EQ(basic.kind, dos::HostKind::kRegular);
+    EXPECT_EQ(basic.size, 3u);
+    EXPECT_EQ(basic.mtime_ns, stat.mtime_ns);
+    EXPECT_FALSE(basic.writable);
+    EXPECT_EQ(host_.StatBasic(temp_ / "missing", basic), -ENOENT);
+
     std::vector<std::string> names;
     ASSERT_EQ(host_.ListDir(temp_.path(), names), 0);
     std::sort(names.begin(), names.end());
@@ -127,6 +139,14 @@ TEST_F(PosixHostTest, OpeningANamedPipeIsRefused) {
     ASSERT_EQ(mkfifo((temp_ / "fifo").c_str(), 0600), 0);
     EXPECT_EQ(host_.Open(temp_ / "fifo", HostOpen::kReadOnly), -EPERM);
     EXPECT_EQ(host_.Open(temp_ / "fifo", HostOpen::kReadWrite), -EPERM);
+}
+
+TEST_F(PosixHostTest, OpeningADirectoryIsRefused) {
+    temp_.MakeDir("dir");
+    for (const HostOpen how : {HostOpen::kReadOnly, HostOpen::kReadWrite, HostOpen::kAppend,
+                               HostOpen::kCreateTruncate}) {
+        EXPECT_EQ(host_.Open(temp_ / "dir", how), -EISDIR) << static_cast<int>(how);
+    }
 }
 
 TEST_F(PosixHostTest, RenameUnlinkSyncDir) {

@@ -18,13 +18,14 @@ void FaultyHost::Clear() {
     faults_.clear();
 }
 
-const HostFault* FaultyHost::Hit(HostCall call, const std::string& path, const std::string& other) {
+const HostFault* FaultyHost::Hit(HostCall call, const std::string& path, const std::string& other,
+                                 uint64_t offset) {
     const std::lock_guard lock(mutex_);
     ++calls_[static_cast<size_t>(call)];
     const HostFault* hit = nullptr;
     for (Armed& armed : faults_) {
         const HostFault& fault = armed.fault;
-        if (fault.call != call) continue;
+        if (fault.call != call || offset < fault.from_offset) continue;
         if (!fault.path_contains.empty() && path.find(fault.path_contains) == std::string::npos &&
             other.find(fault.path_contains) == std::string::npos) {
             continue;
@@ -70,7 +71,7 @@ int64_t FaultyHost::Read(int fd, void* buffer, size_t count) {
 }
 
 int64_t FaultyHost::ReadAt(int fd, void* buffer, size_t count, uint64_t offset) {
-    if (const HostFault* fault = Hit(HostCall::kReadAt, PathOf(fd))) {
+    if (const HostFault* fault = Hit(HostCall::kReadAt, PathOf(fd), {}, offset)) {
         if (fault->short_count < 0) return -fault->error;
         count = std::min(count, static_cast<size_t>(fault->short_count));
     }

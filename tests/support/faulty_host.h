@@ -46,6 +46,7 @@ struct HostFault {
     std::string path_contains = {};  // "" = any path
     int64_t short_count = -1;  // Read/ReadAt/Write: instead of failing, move at most this many
                                // bytes (a short write is a full disk, a short read an end)
+    uint64_t from_offset = 0;  // ReadAt only: match reads that start at this byte or later
 };
 
 // A dos::Host that forwards to a real host and fails the calls it is told to, for the
@@ -98,7 +99,8 @@ class FaultyHost final : public dos::Host {
         int seen = 0;
     };
     // Counts the call and returns the fault that hits it, or nullptr.
-    const HostFault* Hit(HostCall call, const std::string& path, const std::string& other = {});
+    const HostFault* Hit(HostCall call, const std::string& path, const std::string& other = {},
+                         uint64_t offset = 0);
     std::string PathOf(int fd) const;
     void SetPath(int fd, const std::string& path);
     void ForgetPath(int fd);
