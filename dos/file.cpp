@@ -174,11 +174,21 @@ DosError File::CreateUnnamedBeside(const std::string& host_path) {
 DosError File::TryPublish(std::string_view dos_path) {
     last_host_error_ = 0;
     if (fd_ < 0) return DosError::kFileNotOpen;
-    std::string host_path;
-    if (const DosError error = dos_.TryHostPath(dos_path, host_path); error != DosError::kNone) {
+    std::string dir;
+    std::string last;
+    if (const DosError error = dos_.TryHostDir(dos_path, dir, last); error != DosError::kNone) {
         return error;
     }
-    return PublishResolved(host_path);
+    if (last.empty()) return PublishResolved(dir);
+    // The name is expected to be new, so the listing is its one look: it finds the exact name
+    // as well as any other spelling of it, and either takes the name.
+    std::string found;
+    if (FindHostEntryByListing(dos_.host(), dir, last, found)) {
+        return PublishResolved(JoinHostPath(dir, found));
+    }
+    // Not a name DOS could hold; TryHostPath refuses it the same way.
+    if (last.find_first_of("*?:") != std::string::npos) return DosError::kPathNotFound;
+    return PublishResolved(JoinHostPath(dir, last));
 }
 
 DosError File::TryPublishHost(std::string_view host_path) {

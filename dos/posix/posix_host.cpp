@@ -237,6 +237,26 @@ int PosixHost::StatBasic(const std::string& path, HostStat& stat) {
 
 int PosixHost::ListDir(const std::string& path, std::vector<std::string>& names) {
     names.clear();
+#if defined(__linux__) && defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 30)
+    // The entries read straight into a buffer on the stack: a DIR stream would add a stat of
+    // the directory and a buffer on the heap to every listing.
+    const int fd = Retry([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) return fd;
+    alignas(alignof(struct dirent64)) char buffer[16384];
+    while (true) {
+        const ssize_t got = Retry([&] { return ::getdents64(fd, buffer, sizeof(buffer)); });
+        if (got <= 0) {
+            ::close(fd);
+            return got < 0 ? static_cast<int>(got) : 0;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+            at += entry->d_reclen;
+        }
+    }
+#else
     DIR* dir = ::opendir(path.c_str());
     if (dir == nullptr) return -errno;
     while (true) {
@@ -249,6 +269,7 @@ int PosixHost::ListDir(const std::string& path, std::vector<std::string>& names)
     const int error = errno;
     ::closedir(dir);
     return error != 0 ? -error : 0;
+#endif
 }
 
 int PosixHost::Rename(const std::string& from, const std::string& to) {

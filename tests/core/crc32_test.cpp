@@ -256,14 +256,17 @@ TEST_F(FileCrc32Test, SizedReadStopsAtTheSizeAndShowsAnEarlyEnd) {
 }
 
 TEST_F(FileCrc32Test, SizedReadShortInEitherHalfShowsAnEarlyEnd) {
-    // A read that comes back short is where the file ends now, in whichever thread.
+    // A read that comes back short is where the file ends now, in whichever thread: every
+    // read from the mark on moves one byte. The last read of the file starts at size - 3.
     const uint64_t size = 2 * kTwo + 3;
     temp_.WriteFile("data.bin", RandomBytes(size, 5));
     for (const uint64_t from : {uint64_t{0}, kBlock, SecondHalf(size), size - 3}) {
         SCOPED_TRACE(from);
         testing_support::FaultyHost host;
-        host.Inject(
-            {.call = testing_support::HostCall::kReadAt, .short_count = 1, .from_offset = from});
+        host.Inject({.call = testing_support::HostCall::kReadAt,
+                     .occurrence = 0,
+                     .short_count = 1,
+                     .from_offset = from});
         const dos::Dos dos(host, clock_);
         EXPECT_EQ(SizedCrc(dos, "DATA.BIN", size).length, from + 1);
     }
