@@ -44,16 +44,17 @@ Crc32KernelFn ChooseFastestKernel() {
 // One thread's part of a file: its CRC-32 (complemented), the bytes read, how it ended.
 struct PartCrc {
     uint32_t crc = 0;
-    uint64_t length = 0;
+    uint64_t length = 0;   // the bytes in the CRC
+    bool goes_on = false;  // a byte was found past the part's end (see `check_end`)
     dos::DosError error = dos::DosError::kNone;
 };
 
-// Reads bytes [begin, end) of the file through `buffer` (`buffer_size` bytes), a block at a
-// time, each block's CRC taken at once. Stops early at the end of the file, at an error, or
-// when `stop` is set (the other part failed, so this one no longer matters); sets `stop` on
-// an error.
+// Reads bytes [begin, end) of the file through `buffer` (`buffer_size` bytes, at least one),
+// a block at a time, each block's CRC taken at once. Stops early at the end of the file, at
+// an error, or when `stop` is set (the other part failed, so this one no longer matters);
+// sets `stop` on an error. With `check_end`, a part read whole looks for one byte past `end`.
 PartCrc ReadPart(dos::File& file, uint64_t begin, uint64_t end, uint8_t* buffer, size_t buffer_size,
-                 std::atomic<bool>& stop) {
+                 bool check_end, std::atomic<bool>& stop) {
     uint32_t crc = 0xFFFFFFFFu;
     uint64_t position = begin;
     PartCrc part;
@@ -68,6 +69,13 @@ PartCrc ReadPart(dos::File& file, uint64_t begin, uint64_t end, uint8_t* buffer,
         crc = FastUpdateCrc32(crc, buffer, got);
         position += got;
         if (got < want) break;
+    }
+    if (check_end && position == end && part.error == dos::DosError::kNone &&
+        !stop.load(std::memory_order_relaxed)) {
+        size_t got = 0;
+        part.error = file.TryReadAt(buffer, 1, end, got);
+        if (part.error != dos::DosError::kNone) stop.store(true, std::memory_order_relaxed);
+        part.goes_on = got > 0;
     }
     part.crc = ~crc;
     part.length = position - begin;
@@ -141,11 +149,11 @@ FileCrc ReadFileCrc32(dos::File& file, std::string_view place) {
 FileCrc ReadFileCrc32(dos::File& file, uint64_t size, std::string_view place) {
     std::atomic<bool> stop = false;
     if (size < kCrcTwoThreadsFrom) {
-        const size_t buffer_size = static_cast<size_t>(std::min<uint64_t>(size, kReadBlock));
+        const size_t buffer_size = static_cast<size_t>(std::clamp<uint64_t>(size, 1, kReadBlock));
         const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(buffer_size);
-        const PartCrc whole = ReadPart(file, 0, size, buffer.get(), buffer_size, stop);
+        const PartCrc whole = ReadPart(file, 0, size, buffer.get(), buffer_size, true, stop);
         CheckPart(file, whole, place);
-        return {whole.crc, whole.length};
+        return {whole.crc, whole.length + (whole.goes_on ? 1 : 0)};
     }
 
     // Each core copies and hashes half of the file; the first half ends on a block boundary,
@@ -154,7 +162,7 @@ FileCrc ReadFileCrc32(dos::File& file, uint64_t size, std::string_view place) {
     const uint64_t middle = size / 2 / kReadBlock * kReadBlock;
     const auto buffers = std::make_unique_for_overwrite<uint8_t[]>(2 * kReadBlock);
     const auto read_second = [&] {
-        return ReadPart(file, middle, size, buffers.get() + kReadBlock, kReadBlock, stop);
+        return ReadPart(file, middle, size, buffers.get() + kReadBlock, kReadBlock, true, stop);
     };
     PartCrc first;
     PartCrc second;
@@ -165,14 +173,15 @@ FileCrc ReadFileCrc32(dos::File& file, uint64_t size, std::string_view place) {
         } catch (const std::system_error&) {
             // No thread to be had (a process limit, say): this one reads both halves.
         }
-        first = ReadPart(file, 0, middle, buffers.get(), kReadBlock, stop);
+        first = ReadPart(file, 0, middle, buffers.get(), kReadBlock, false, stop);
         if (!helper.joinable()) second = read_second();
     }
     CheckPart(file, first, place);
     CheckPart(file, second, place);
     // A first half that ended early is where the file ends: the second read nothing valid.
     if (first.length < middle) return {first.crc, first.length};
-    return {Crc32Combine(first.crc, second.crc, second.length), middle + second.length};
+    return {Crc32Combine(first.crc, second.crc, second.length),
+            middle + second.length + (second.goes_on ? 1 : 0)};
 }
 
 std::string FileCrc32(const dos::Dos& dos, std::string_view path) {

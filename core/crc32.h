@@ -48,9 +48,11 @@ inline constexpr size_t kCrcReadBlock = 256 * 1024;
 inline constexpr uint64_t kCrcTwoThreadsFrom = 4 * 1024 * 1024;
 
 // The CRC-32 of the first `size` bytes of an open file (complemented, as it is written), read
-// at their positions (the file position is not used), and the number of bytes read: fewer
-// than `size` when the file ended sooner. Never reads past `size`. Memory use is two blocks,
-// whatever the size. Raises RunTimeError at `place` on a read error in any part of the file.
+// at their positions (the file position is not used), and a length that is `size` exactly
+// when the file held those bytes and no more: fewer when it ended sooner, `size` + 1 when a
+// byte follows them (a file that grew, or one whose size the host does not know, as in
+// /proc). Memory use is two blocks, whatever the size. Raises RunTimeError at `place` on a
+// read error in any part of the file.
 FileCrc ReadFileCrc32(dos::File& file, uint64_t size, std::string_view place);
 
 // The CRC-32 of a file's contents as eight hexadecimal digits ("CBF43926" for "123456789",

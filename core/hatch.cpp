@@ -45,7 +45,8 @@ HatchStatus ReadCrc(const dos::Dos& dos, const std::string& host_path, uint32_t&
     }
     if (before.kind != dos::HostKind::kRegular) return HatchStatus::kFileNotFound;
 
-    // Exactly the size found before: a file that grew meanwhile shows in the second look.
+    // The size found before, and a look for one byte past it: a file that grew, or one whose
+    // size the host does not know (as in /proc), shows in the length.
     const FileCrc read = ReadFileCrc32(file, before.size, kCrcPlace);
     dos::HostStat after;
     if (const dos::DosError error = file.TryHostStat(after); error != dos::DosError::kNone) {

@@ -228,16 +228,17 @@ TEST_F(FileCrc32Test, SizedReadAgreesWithTheByteTableAroundTheThresholdAndBlocks
     }
 }
 
-TEST_F(FileCrc32Test, SizedReadStopsAtTheSizeAndShowsAnEarlyEnd) {
+TEST_F(FileCrc32Test, SizedReadShowsAFileThatEndsSoonerOrGoesOn) {
     struct Case {
         const char* name;
         uint64_t file_size;
         uint64_t size;    // what the caller saw before reading
-        uint64_t length;  // what must be read
+        uint64_t length;  // what the read must report
     };
     const Case cases[] = {
-        {"longer file, one thread", 5000, 1000, 1000},
-        {"longer file, two threads", 2 * kTwo, kTwo + 5, kTwo + 5},
+        {"longer file, one thread", 5000, 1000, 1001},
+        {"longer file, two threads", 2 * kTwo, kTwo + 5, kTwo + 6},
+        {"empty by its size only", 10, 0, 1},
         {"cut short, one thread", 1000, 5000, 1000},
         {"cut short in the first half", kTwo / 4, 2 * kTwo, kTwo / 4},
         {"cut short in the second half", kTwo + 1000, 2 * kTwo, kTwo + 1000},
@@ -249,8 +250,9 @@ TEST_F(FileCrc32Test, SizedReadStopsAtTheSizeAndShowsAnEarlyEnd) {
         temp_.WriteFile("data.bin", bytes);
         const FileCrc crc = SizedCrc(dos_, "DATA.BIN", c.size);
         EXPECT_EQ(crc.length, c.length);
-        if (c.length == c.size) {
-            EXPECT_EQ(crc.crc, ~ByteWise(0xFFFFFFFFu, bytes.substr(0, c.length)));
+        if (c.length >= c.size) {
+            EXPECT_EQ(crc.crc, ~ByteWise(0xFFFFFFFFu, bytes.substr(0, c.size)))
+                << "the CRC of the first `size` bytes";
         }
     }
 }
