@@ -8,7 +8,7 @@ have_cmd() { command -v "$1" >/dev/null 2>&1; }
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
 for pair in cmake:cmake g++:g++ make:make pkg-config:pkgconf faketime:faketime tmux:tmux \
-            clang++:clang setpriv:util-linux groff:groff; do
+            clang++:clang setpriv:util-linux groff:groff strace:strace; do
     cmd=${pair%%:*}; pkg=${pair#*:}
     have_cmd "$cmd" || need+=("$pkg")
 done
