@@ -277,6 +277,15 @@ DosError File::TryHostStat(HostStat& stat) {
     return DosError::kNone;
 }
 
+DosError File::TryLock() {
+    last_host_error_ = 0;
+    if (fd_ < 0) return DosError::kFileNotOpen;
+    if (const int result = dos_.host().Lock(fd_, /*wait=*/true); result < 0) {
+        return HostFailure(result, DosError::kAccessDenied);
+    }
+    return DosError::kNone;
+}
+
 DosError File::TryLastWrite(uint32_t& packed) {
     packed = 0;
     last_host_error_ = 0;

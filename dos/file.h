@@ -65,6 +65,10 @@ class File {
     DosError TryTruncate(uint64_t size);
     // The host's facts about the open file: kind, size, last write.
     DosError TryHostStat(HostStat& stat);
+    // Takes an exclusive lock on the open file, waiting while another open of it holds one;
+    // the lock is held until this handle is closed. Fails (kAccessDenied, or the host's
+    // reason) where the host has no file locks.
+    DosError TryLock();
     // Last-write date and time in DOS packed local time.
     DosError TryLastWrite(uint32_t& packed);
     DosError TryClose();

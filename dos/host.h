@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -26,6 +27,8 @@ struct HostStat {
     int64_t mtime = 0;      // last write, seconds since the epoch
     int64_t mtime_ns = 0;   // the nanoseconds within that second (0 where the host has none)
     bool writable = false;  // the calling user may write it; filled by Stat only
+    uint64_t device = 0;    // device and inode: two stats with the same pair name one file
+    uint64_t inode = 0;
 };
 
 // The host's file-system calls, narrow enough for a test to wrap and fail on demand.
@@ -51,6 +54,16 @@ class Host {
     virtual int Close(int fd) = 0;
     virtual int FileStat(int fd, HostStat& stat) = 0;  // leaves `writable` false
     virtual int FileChmod(int fd, unsigned mode) = 0;
+    // Takes an exclusive lock on the whole open file, held until `fd` is closed; no other open
+    // of the file, in this process or another, can take it meanwhile. With `wait` the call
+    // waits until the lock is free; without, it fails at once with -EWOULDBLOCK. A host without
+    // file locks answers -ENOSYS (this default); callers then go on unlocked, as carefully as
+    // they can.
+    virtual int Lock(int fd, bool wait) {
+        static_cast<void>(fd);
+        static_cast<void>(wait);
+        return -ENOSYS;
+    }
 
     // Creates an unnamed file in the host directory `dir`, open for reading and writing, that
     // no other program sees until Publish names it. Closed unpublished, or with the program
@@ -106,6 +119,7 @@ class PosixHost final : public Host {
     int FileChmod(int fd, unsigned mode) override;
     int CreateUnnamed(const std::string& dir) override;
     int Publish(int fd, const std::string& path) override;
+    int Lock(int fd, bool wait) override;
     int Stat(const std::string& path, HostStat& stat) override;
     int StatBasic(const std::string& path, HostStat& stat) override;
     int ListDir(const std::string& path, std::vector<std::string>& names) override;

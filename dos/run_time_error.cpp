@@ -13,23 +13,6 @@ std::string MakeLine(int number, const std::string& place) {
     return "Runtime error " + std::string(digits) + " at " + place + ".";
 }
 
-// The detail names files, and a name may hold any byte (a template's directory, say): control
-// bytes are shown as \xNN, so that none of them reaches the terminal.
-std::string Printable(const std::string& text) {
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            shown += escape;
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
 }  // namespace
 
 RunTimeError::RunTimeError(DosError code, std::string place, std::string detail)
@@ -44,6 +27,24 @@ void Check(DosError code, std::string_view place, std::string_view detail) {
     if (code != DosError::kNone) {
         throw RunTimeError(code, std::string(place), std::string(detail));
     }
+}
+
+// Names may hold any byte (a directory named with an escape sequence, say); shown raw, a control
+// byte would act on the terminal instead of being seen.
+std::string Printable(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte < 0xA0)) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            shown += escape;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
 }
 
 int ReportRunTimeError(const RunTimeError& error, std::FILE* out, std::FILE* err) {

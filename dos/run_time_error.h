@@ -37,8 +37,13 @@ class RunTimeError : public std::exception {
 // Throws RunTimeError{code, place, detail} unless `code` is kNone.
 void Check(DosError code, std::string_view place, std::string_view detail = {});
 
-// Prints the error's line with CR LF on `out` and its detail (if any, control bytes shown as
-// \xNN) on `err`; returns the exit status (the error number).
+// The text with every byte a terminal takes as a control shown as \xNN (upper-case hex):
+// C0 (0x00-0x1F), DEL (0x7F) and C1 (0x80-0x9F). Other bytes, the CP437 letters and signs
+// 0xA0-0xFF among them, stay as they are: "A\x1B]0;X\x07" for A ESC ] 0 ; X BEL.
+std::string Printable(std::string_view text);
+
+// Prints the error's line with CR LF on `out` and its detail (if any, through Printable) on
+// `err`; returns the exit status (the error number).
 int ReportRunTimeError(const RunTimeError& error, std::FILE* out, std::FILE* err);
 
 }  // namespace dos

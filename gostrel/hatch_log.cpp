@@ -1,6 +1,7 @@
 #include "gostrel/hatch_log.h"
 
 #include "core/hatch_record.h"
+#include "core/output_form.h"
 #include "dos/dos.h"
 #include "dos/file.h"
 #include "dos/run_time_error.h"
@@ -46,38 +47,65 @@ void HatchLog::LogMessage(std::string_view message) const {
     const std::string date_text = DateText(now);
 
     dos::File log(dos_);
-    const bool new_file = OpenForAppending(log);
+    OpenForAppending(log);
+    // Held to the close: while this run holds the lock, no other run appends, so the size read
+    // now stays the end of the file, and a cut or a roll-back to a size takes away nothing but
+    // what this run wrote. Where the host has no locks the run goes on, but cuts nothing: a size
+    // it read could be stale, and cutting to it could take another run's entry.
+    const bool locked = log.TryLock() == dos::DosError::kNone;
     // The last-write date is read before the cut, which changes it.
-    const bool new_day = new_file || IsNewDay(log, date_text);
-    CutEndOfFile(log);
+    const bool other_day = IsNewDay(log, date_text);
+    uint64_t end = log.Size(kPlace);
+    if (locked) end = CutEndMark(log, end);
+    // An empty file is new: also one that another run created a moment before this one got
+    // the lock, and one that held nothing but an end mark.
+    const bool new_day = end == 0 || other_day;
 
+    // One write for the whole entry (separator included): it lands at the end in one piece,
+    // and when it fails it can be taken back as a whole.
     std::string text;
     if (new_day) text += "\r\n----------  " + date_text + program_name_ + "\r\n";
     text += kEntryMarker;
-    text += " " + time_text + "  " + std::string(message.substr(0, kMaxMessage)) + "\r\n";
-    log.Write(text, kPlace);
+    text += " " + time_text + "  " + dos::Printable(message.substr(0, kMaxMessage)) + "\r\n";
+    try {
+        log.Write(text, kPlace);
+    } catch (const dos::RunTimeError&) {
+        // A full disk stores the first bytes only; the next entry would then join that torn
+        // line. Taken back to where this entry began, which under the lock is still the end.
+        if (locked) log.TryTruncate(end);
+        throw;
+    }
     log.Close(kPlace);
 }
 
-bool HatchLog::OpenForAppending(dos::File& log) const {
+void HatchLog::OpenForAppending(dos::File& log) const {
     using dos::DosError;
     using dos::OpenMode;
+    // A host path names the log exactly as given; a DOS name goes through the DOS lookup.
+    const bool host_form = core::FormOf(log_path_) == core::OutputForm::kHost;
+    const auto try_open = [&](OpenMode mode) {
+        return host_form ? log.TryOpenHost(log_path_, mode) : log.TryOpen(log_path_, mode);
+    };
+    const auto open = [&](OpenMode mode) {
+        if (const DosError error = try_open(mode); error != DosError::kNone) {
+            dos::Check(error, kPlace, log.Detail(error));  // raises, with the host's reason
+        }
+    };
     // Opened for appending: every write lands at the end of the file, also when another run
     // appends at the same moment, so that no entry overwrites another.
-    const DosError error = log.TryOpen(log_path_, OpenMode::kAppend);
-    if (error == DosError::kNone) return false;
+    const DosError error = try_open(OpenMode::kAppend);
+    if (error == DosError::kNone) return;
     if (error != DosError::kFileNotFound) {
-        log.Open(log_path_, OpenMode::kAppend, kPlace);  // raises, with the host's reason
-        return false;
+        open(OpenMode::kAppend);
+        return;
     }
     // Created only when missing, never emptied; then opened for appending like any log.
-    if (log.TryOpen(log_path_, OpenMode::kCreateNew) != DosError::kNone) {
+    if (try_open(OpenMode::kCreateNew) != DosError::kNone) {
         // Another run may have created it in between.
-        if (log.TryOpen(log_path_, OpenMode::kAppend) == DosError::kNone) return false;
-        log.Open(log_path_, OpenMode::kCreateNew, kPlace);  // raises the creation's failure
+        if (try_open(OpenMode::kAppend) == DosError::kNone) return;
+        open(OpenMode::kCreateNew);  // raises the creation's failure
     }
-    log.Open(log_path_, OpenMode::kAppend, kPlace);
-    return true;
+    open(OpenMode::kAppend);
 }
 
 bool HatchLog::IsNewDay(dos::File& log, std::string_view date_text) {
@@ -88,19 +116,19 @@ bool HatchLog::IsNewDay(dos::File& log, std::string_view date_text) {
     return DayMonthYear(written.day, written.month, written.year) != date_text.substr(4);
 }
 
-void HatchLog::CutEndOfFile(dos::File& log) {
-    const uint64_t size = log.Size(kPlace);
+uint64_t HatchLog::CutEndMark(dos::File& log, uint64_t size) {
+    // Only end-of-file characters that end the file are an end mark. One with text behind it
+    // is part of an entry (a name may hold any byte), and cutting there would take away that
+    // entry's end and every entry after it.
     const uint64_t start = size > kEndOfFileWindow ? size - kEndOfFileWindow : 0;
     std::string tail(static_cast<size_t>(size - start), '\0');
     log.Seek(start, kPlace);
     tail.resize(log.Read(tail.data(), tail.size(), kPlace));
-    const size_t cut = tail.find(kEndOfFile);
-    uint64_t end = size;
-    if (cut != std::string::npos) {
-        end = start + cut;
-        dos::Check(log.TryTruncate(end), kPlace, log.host_path());
-    }
-    log.Seek(end, kPlace);
+    const size_t kept = tail.find_last_not_of(kEndOfFile) + 1;  // npos + 1: all of them
+    if (kept == tail.size()) return size;
+    const uint64_t end = start + kept;
+    dos::Check(log.TryTruncate(end), kPlace, log.host_path());
+    return end;
 }
 
 }  // namespace gostrel

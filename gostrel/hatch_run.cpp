@@ -1,9 +1,14 @@
 #include "gostrel/hatch_run.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/hatch.h"
+#include "core/output_form.h"
 #include "dos/dos.h"
 #include "dos/file.h"
 #include "dos/path.h"
+#include "dos/run_time_error.h"
 #include "gostrel/command_line.h"
 #include "trailer/trailer.h"
 
@@ -11,6 +16,20 @@ namespace gostrel {
 namespace {
 
 constexpr int kDone = 0;  // the exit status of every end the program reports itself
+// The write fault's number: the status of a run whose report was lost.
+constexpr int kReportLost = static_cast<int>(dos::DosError::kWriteFault);
+constexpr std::string_view kLineEnd = "\r\n";
+
+// True when `dos_path` names an existing directory (or a link to one).
+bool NamesDirectory(const dos::Dos& dos, std::string_view name) {
+    std::string host_path(name);
+    if (core::FormOf(name) == core::OutputForm::kDos &&
+        dos.TryHostPath(name, host_path) != dos::DosError::kNone) {
+        return false;
+    }
+    dos::HostStat stat;
+    return dos.host().Stat(host_path, stat) == 0 && stat.kind == dos::HostKind::kDirectory;
+}
 
 }  // namespace
 
@@ -56,40 +75,47 @@ void HatchRun::LoadLogSetting() {
 }
 
 int HatchRun::SetLogFile(const std::string& name) {
-    // 1. Expanded now, so that later runs find the log from any directory.
-    log_file_name_.Assign(dos_.FExpand(name));
+    // A DOS name is expanded now, against the current directory, so that later runs find the
+    // log from wherever they start. A host path is kept as given, letter case and all; one
+    // longer than the setting holds would name another file once cut, so it is refused.
+    const bool host_form = core::FormOf(name) == core::OutputForm::kHost;
+    log_file_name_.Assign(host_form ? name : dos_.FExpand(name));
+    const bool fits = !host_form || name.size() <= LogFileName::kMax;
 
-    // 2.
-    if (log_file_name_.view().empty()) {
+    // Nothing is stored for a name that expands to nothing or names a directory: no entry
+    // could ever be written there, and every later hatch would end with a run-time error.
+    if (log_file_name_.view().empty() || !fits || NamesDirectory(dos_, log_file_name_.view())) {
         Print("Bad filename");
         return kDone;
     }
 
-    // 3. The first setting makes the executable 92 bytes longer; later ones replace it.
+    // The first setting makes the executable 92 bytes longer; later ones replace it.
     if (trailer_found_) {
         trailer_.RewriteTrailer(&log_file_name_, kLogSettingSize);
     } else {
         trailer_.AppendTrailer(&log_file_name_, kLogSettingSize);
     }
 
-    // 4. Never logged.
+    // Setting the log is never logged: the log is not open in this run.
     Print("Succesfully set log file to : " + log_file_name_.str());
     return kDone;
 }
 
 std::string HatchRun::ReadGostrelFile(const std::string& argument) {
-    // 1. Only the name part counts: the template is always NAME.KX in the current directory.
+    // Only the name part counts: the template is always NAME.KX in the current directory,
+    // whatever drive, directory or extension the argument gave.
     const std::string kx_name = dos::SplitPath(argument).name + ".KX";
 
-    // 2.
+    // The search finds any entry: a directory of that name counts as there, and then cannot
+    // be read.
     if (!core::FileExists(dos_, kx_name)) return kx_name + " not found";
 
-    // 3. Opened for reading only: a write-protected template is read like any other.
+    // Opened for reading only: a write-protected template is read like any other.
     const std::string read_error = "Error reading " + kx_name;
     dos::File file(dos_);
     if (file.TryOpen(kx_name, dos::OpenMode::kRead) != dos::DosError::kNone) return read_error;
 
-    // 4. Exactly one record; bytes past it are ignored.
+    // Exactly one record; bytes past it are ignored, fewer are a read error.
     record_.emplace();
     auto* bytes = reinterpret_cast<char*>(&*record_);
     size_t total = 0;
@@ -106,19 +132,43 @@ std::string HatchRun::ReadGostrelFile(const std::string& argument) {
 }
 
 int HatchRun::FatalError(std::string_view text) {
-    // 1.
     Print(text);
-    // 2. The log gets exactly the printed text.
+    // The log gets exactly the printed text; a log that cannot be written raises here, after
+    // the text is on the console.
     if (log_enabled_) log_->LogMessage(text);
-    // 3.
     record_.reset();
-    // 4.
+    // The program ends itself: a failure it can report is not a run-time error.
     return kDone;
 }
 
 void HatchRun::Print(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), out_);
+    // Line ends in front of the text are the empty line the program puts before it. The text
+    // itself may hold a name with any byte in it (the working directory's, say): a control byte
+    // is shown as \xNN, as it would act on the terminal instead of being seen.
+    while (text.starts_with(kLineEnd)) {
+        std::fputs("\r\n", out_);
+        text.remove_prefix(kLineEnd.size());
+    }
+    const std::string shown = dos::Printable(text);
+    std::fwrite(shown.data(), 1, shown.size(), out_);
     std::fputs("\r\n", out_);
+}
+
+int FinishReport(std::FILE* out, std::FILE* err, int status) {
+    errno = 0;
+    const bool flushed = std::fflush(out) == 0;
+    const int error = errno;
+    if (flushed && std::ferror(out) == 0) return status;
+    std::fputs("gostrel: cannot write the report", err);
+    // The reason is known when this flush failed; that of a write that failed earlier (the
+    // run-time error's line is flushed as it is printed) is gone by now.
+    if (!flushed && error != 0) {
+        std::fputs(": ", err);
+        std::fputs(std::strerror(error), err);
+    }
+    std::fputs("\n", err);
+    std::fflush(err);
+    return status == kDone ? kReportLost : status;
 }
 
 }  // namespace gostrel

@@ -46,14 +46,16 @@ class HatchRun {
   private:
     // Reads the log file name kept in the executable, if one was set.
     void LoadLogSetting();
-    // Stores the full name of `name` as the log file name in the executable.
+    // Stores the full name of `name` as the log file name in the executable; "Bad filename"
+    // and nothing stored when it expands to nothing or names a directory.
     int SetLogFile(const std::string& name);
     // Reads NAME.KX from the current directory into the record; returns the failure's text
     // ("" when read).
     std::string ReadGostrelFile(const std::string& argument);
     // Prints `text`, logs it when a log is set, and ends the run.
     int FatalError(std::string_view text);
-    // Writes `text` and a line end to the console.
+    // Writes `text` and a line end to the console, each control byte in the text shown as \xNN
+    // (dos::Printable). Line ends at the start of `text` are written as they are.
     void Print(std::string_view text);
 
     const dos::Dos& dos_;
@@ -66,5 +68,11 @@ class HatchRun {
     std::optional<HatchLog> log_;
     std::optional<core::HatchRecord> record_;
 };
+
+// Ends the report on the console: flushes `out` and, when anything written to it was lost (a
+// full disk, a closed pipe), says so on `err`, "gostrel: cannot write the report: No space left
+// on device" (with the reason while it is known), and returns 101 (the write fault) in place
+// of the status 0; the run's work stays done. Another status is kept: it tells of the failure.
+int FinishReport(std::FILE* out, std::FILE* err, int status);
 
 }  // namespace gostrel

@@ -15,10 +15,13 @@ int main(int argc, char* argv[]) {
     dos::Dos dos(host, clock);
     // Recorded once, at start: the running program's own file.
     trailer::ExecutableTrailer trailer(host);
+    int status = 0;
     try {
         gostrel::HatchRun run(dos, trailer, stdout);
-        return run.Run(gostrel::CommandArguments(argc, argv));
+        status = run.Run(gostrel::CommandArguments(argc, argv));
     } catch (const dos::RunTimeError& error) {
-        return dos::ReportRunTimeError(error, stdout, stderr);
+        status = dos::ReportRunTimeError(error, stdout, stderr);
     }
+    // A report that never reached its file or pipe is a failure the caller must see.
+    return gostrel::FinishReport(stdout, stderr, status);
 }

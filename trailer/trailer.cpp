@@ -38,6 +38,8 @@ class HostFile {
     HostFile& operator=(const HostFile&) = delete;
 
     int fd() const { return fd_; }
+    // Gives the descriptor up to the caller, unclosed.
+    int Release() { return std::exchange(fd_, -1); }
     // Closes now; returns the host's result.
     int Close() { return host_.Close(std::exchange(fd_, -1)); }
 
@@ -125,6 +127,10 @@ void CheckHoldsTrailer(uint64_t size, uint16_t n, std::string_view place, const 
     }
 }
 
+bool SameFile(const dos::HostStat& a, const dos::HostStat& b) {
+    return a.device == b.device && a.inode == b.inode;
+}
+
 std::string DirectoryOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -132,18 +138,97 @@ std::string DirectoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Creates a new file beside `path` under a name no other file has; `temp_path` receives it.
-int CreateTempBeside(dos::Host& host, const std::string& path, std::string& temp_path,
-                     std::string_view place) {
+// A save's copy is named after the executable: "<exe>.~" and eight upper-case hex digits.
+constexpr std::string_view kCopyMark = ".~";
+constexpr size_t kCopyDigits = 8;
+
+std::string CopySuffix(uint32_t number) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".~%08X", static_cast<unsigned>(number));
+    return suffix;
+}
+
+// True when `name` in the executable's directory is a copy that a save of `exe_name` makes.
+bool IsCopyName(std::string_view name, std::string_view exe_name) {
+    if (name.size() != exe_name.size() + kCopyMark.size() + kCopyDigits) return false;
+    if (name.substr(0, exe_name.size()) != exe_name) return false;
+    if (name.substr(exe_name.size(), kCopyMark.size()) != kCopyMark) return false;
+    for (const char c : name.substr(exe_name.size() + kCopyMark.size())) {
+        if ((c < '0' || c > '9') && (c < 'A' || c > 'F')) return false;
+    }
+    return true;
+}
+
+// Removes the copies that saves of this executable left behind when they were killed. A save
+// holds a lock on its copy until the copy is renamed over the executable or removed, and the
+// system drops the lock of a killed program; so a copy that can be locked now belongs to no
+// save in progress. Best effort: whatever cannot be listed, opened or locked stays.
+void RemoveLeftoverCopies(dos::Host& host, const std::string& exe_path) {
+    const size_t slash = exe_path.find_last_of('/');
+    const std::string exe_name = slash == std::string::npos ? exe_path : exe_path.substr(slash + 1);
+    std::vector<std::string> names;
+    if (host.ListDir(DirectoryOf(exe_path), names) < 0) return;
+    for (const std::string& name : names) {
+        if (!IsCopyName(name, exe_name)) continue;
+        const std::string path = exe_path + name.substr(exe_name.size());
+        HostFile copy(host, host.Open(path, dos::HostOpen::kReadOnly));
+        if (copy.fd() < 0 || host.Lock(copy.fd(), /*wait=*/false) < 0) continue;
+        // Removed only while the name still names the file locked here: the save that held it
+        // may have renamed it over the executable just before the lock was free.
+        dos::HostStat held;
+        dos::HostStat named;
+        if (host.FileStat(copy.fd(), held) < 0 || host.Stat(path, named) < 0) continue;
+        if (held.kind == dos::HostKind::kRegular && SameFile(held, named)) host.Unlink(path);
+    }
+}
+
+// The copy a save writes: created beside the executable under a name no other file has, and
+// locked through a second open of it, which the save keeps until the copy has been renamed, so
+// that no other save takes it for a leftover. The lock thus outlives the close of the written
+// descriptor, whose result tells whether the data reached the file.
+struct Copy {
+    std::string path;
+    int fd = -1;       // for writing; owned by the caller's HostFile
+    int lock_fd = -1;  // holds the lock; owned by the caller's HostFile
+};
+
+Copy CreateCopyBeside(dos::Host& host, const std::string& path, std::string_view place) {
     std::random_device random;
-    uint32_t suffix = random();
-    for (int attempt = 0; attempt < kTempNameTries; ++attempt, ++suffix) {
-        char tail[16];
-        std::snprintf(tail, sizeof tail, ".~%08X", static_cast<unsigned>(suffix));
-        temp_path = path + tail;
-        const int fd = host.Open(temp_path, dos::HostOpen::kCreateExclusive, 0600);
-        if (fd >= 0) return fd;
-        if (fd != -EEXIST) Fail(fd, DosError::kAccessDenied, place, temp_path);
+    uint32_t number = random();
+    for (int attempt = 0; attempt < kTempNameTries; ++attempt, ++number) {
+        Copy copy;
+        copy.path = path + CopySuffix(number);
+        copy.fd = host.Open(copy.path, dos::HostOpen::kCreateExclusive, 0600);
+        if (copy.fd == -EEXIST) continue;
+        if (copy.fd < 0) Fail(copy.fd, DosError::kAccessDenied, place, copy.path);
+        HostFile created(host, copy.fd);
+        HostFile locker(host, host.Open(copy.path, dos::HostOpen::kReadOnly));
+        if (locker.fd() == -ENOENT) continue;  // removed already, by another save's sweep
+        if (locker.fd() < 0) {
+            host.Unlink(copy.path);
+            Fail(locker.fd(), DosError::kAccessDenied, place, copy.path);
+        }
+        // Without locks on this host the copy stays unlocked, and other saves' sweeps cannot
+        // lock it either, so they leave it alone.
+        host.Lock(locker.fd(), /*wait=*/true);
+        // Another save's sweep may have taken the new file for a leftover in the moment before
+        // it was locked; then the name is gone (or names another file), and the next is tried.
+        dos::HostStat mine;
+        dos::HostStat named;
+        int result = host.FileStat(created.fd(), mine);
+        if (result < 0) {
+            host.Unlink(copy.path);
+            Fail(result, DosError::kAccessDenied, place, copy.path);
+        }
+        result = host.Stat(copy.path, named);
+        if (result == -ENOENT || (result == 0 && !SameFile(mine, named))) continue;
+        if (result < 0) {
+            host.Unlink(copy.path);
+            Fail(result, DosError::kAccessDenied, place, copy.path);
+        }
+        copy.fd = created.Release();
+        copy.lock_fd = locker.Release();
+        return copy;
     }
     throw dos::RunTimeError(DosError::kAccessDenied, std::string(place),
                             path + ": no free temporary name");
@@ -217,10 +302,15 @@ void ExecutableTrailer::Save(const void* payload, uint16_t n, bool replace_trail
         CheckHoldsTrailer(keep, n, place, exe_path_);
         keep -= n + kTrailerOverhead;
     }
-    std::string temp_path;
+    // Leftovers of killed saves go first: they may be what fills the disk.
+    RemoveLeftoverCopies(host_, exe_path_);
     TempFileGuard guard(host_);
-    HostFile target(host_, CreateTempBeside(host_, exe_path_, temp_path, place));
+    const Copy copy = CreateCopyBeside(host_, exe_path_, place);
+    const std::string& temp_path = copy.path;
     guard.Watch(temp_path);
+    HostFile target(host_, copy.fd);
+    // Held until the copy has been renamed over the executable (or removed by the guard).
+    HostFile lock(host_, copy.lock_fd);
     result = host_.FileChmod(target.fd(), stat.mode);
     if (result < 0) Fail(result, DosError::kAccessDenied, place, temp_path);
 

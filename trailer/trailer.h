@@ -32,7 +32,10 @@ inline constexpr uint64_t kTrailerOverhead = kTrailerMarker.size() + 1;
 // Reads open the file for reading only. A running executable cannot be opened for writing on
 // every host, so a save writes a complete new copy beside it (same directory, exclusive
 // temporary name, same permission bits), flushes it to disk and renames it over the file: a
-// crash at any moment leaves either the old file or the new one.
+// crash at any moment leaves either the old file or the new one. The copy is named
+// "<executable>.~XXXXXXXX" (eight hex digits) and locked by its save; a save that is killed
+// leaves it behind unlocked, and the next save removes every such leftover that no save in
+// progress holds.
 //
 // Every failed file step raises dos::RunTimeError placed at the operation's name: the file
 // cannot be opened (2, 3, 5, ...), fewer bytes than asked were read (100) or written (101);

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +39,8 @@ void FillStat(const struct stat& info, HostStat& stat) {
     stat.mtime = static_cast<int64_t>(info.st_mtim.tv_sec);
     stat.mtime_ns = static_cast<int64_t>(info.st_mtim.tv_nsec);
     stat.writable = false;
+    stat.device = static_cast<uint64_t>(info.st_dev);
+    stat.inode = static_cast<uint64_t>(info.st_ino);
 }
 
 }  // namespace
@@ -216,6 +219,12 @@ int PosixHost::Publish(int fd, const std::string& path) {
     std::snprintf(proc_path, sizeof(proc_path), "/proc/self/fd/%d", fd);
     return Retry(
         [&] { return ::linkat(AT_FDCWD, proc_path, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW); });
+}
+
+int PosixHost::Lock(int fd, bool wait) {
+    // flock(2): the lock belongs to this open of the file, so it also keeps out other opens
+    // in this process, and the system drops it when the process ends, killed or not.
+    return Retry([&] { return ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)); });
 }
 
 int PosixHost::Stat(const std::string& path, HostStat& stat) {

@@ -161,7 +161,9 @@ TEST_F(HatchTest, WhatIsNoRegularFileIsNotFoundAndNothingIsWritten) {
     for (const auto& [name, expected] : cases) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Hatch(dos_, Record(name), true).status, expected);
-        if (expected != HatchStatus::kHatched) EXPECT_TRUE(NothingWritten());
+        if (expected != HatchStatus::kHatched) {
+            EXPECT_TRUE(NothingWritten());
+        }
     }
     EXPECT_EQ(RefusalText(HatchStatus::kFileNotFound), "File not found");
 }

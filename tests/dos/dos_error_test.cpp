@@ -100,4 +100,27 @@ TEST(ReportRunTimeError, PrintsNothingOnErrorStreamWithoutDetail) {
     std::fclose(err);
 }
 
+// Every byte a terminal takes as a control is shown as \xNN: C0, DEL and C1; from 0xA0 up
+// (CP437 letters and signs) the bytes stay.
+TEST(Printable, ShowsEveryControlByteAsAnEscape) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain", "C:\\IN\\FOO.ZIP", "C:\\IN\\FOO.ZIP"},
+        {"title sequence", "A\x1B]0;X\x07", "A\\x1B]0;X\\x07"},
+        {"zero, end of file, line ends", std::string("\0\x1A\r\n", 4), "\\x00\\x1A\\x0D\\x0A"},
+        {"blank and tilde stay", " ~", " ~"},
+        {"DEL", "\x7F", "\\x7F"},
+        {"C1 from 0x80 to 0x9F", "\x80\x84\x9B\x9F", "\\x80\\x84\\x9B\\x9F"},
+        {"0xA0 and up stay", "\xA0\xE1\xFF", "\xA0\xE1\xFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dos::Printable(c.text), c.shown);
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 
@@ -46,6 +47,29 @@ TEST(FaultyHost, FailsFromTheNthOnOrEveryTime) {
     EXPECT_EQ(CreateAndClose(every, temp / "e"), -EACCES);
     every.Clear();
     EXPECT_GE(CreateAndClose(every, temp / "f"), 0);
+}
+
+// The action sees the call's path before the call is made; a faulted lock is not taken.
+TEST(FaultyHost, RunsAnActionBeforeACallAndFailsALock) {
+    testing_support::TempDir temp;
+    FaultyHost host;
+    std::vector<std::string> seen;
+    host.Before(HostCall::kLock, [&](const std::string& path) {
+        seen.push_back(path);
+        EXPECT_EQ(host.Calls(HostCall::kLock), static_cast<int>(seen.size()));
+    });
+    host.Inject({.call = HostCall::kLock, .error = ENOLCK, .occurrence = 1});
+    const int fd = host.Open(temp / "LOG.TXT", HostOpen::kCreateTruncate);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(host.Lock(fd, /*wait=*/false), -ENOLCK);
+    dos::PosixHost real;
+    const int other = real.Open(temp / "LOG.TXT", HostOpen::kReadOnly);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(real.Lock(other, /*wait=*/false), 0);  // free: the failed lock took nothing
+    real.Close(other);
+    EXPECT_EQ(host.Lock(fd, /*wait=*/false), 0);
+    host.Close(fd);
+    EXPECT_EQ(seen, (std::vector<std::string>{temp / "LOG.TXT", temp / "LOG.TXT"}));
 }
 
 TEST(FaultyHost, PathFilterAppliesToDescriptorCalls) {

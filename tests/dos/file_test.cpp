@@ -175,6 +175,21 @@ TEST_F(FileTest, DestructorClosesAnOpenFile) {
     EXPECT_EQ(temp_.ReadFile("NEW.TXT"), "kept");
 }
 
+// The lock keeps out every other open of the file, also in this process, until the close.
+TEST_F(FileTest, ALockIsHeldUntilTheFileIsClosed) {
+    temp_.WriteFile("LOG.TXT", "x");
+    dos::File file(dos_);
+    file.Open(DosPath("LOG.TXT"), OpenMode::kAppend, "Test");
+    ASSERT_EQ(file.TryLock(), DosError::kNone);
+    const int other = host_.Open(temp_ / "LOG.TXT", dos::HostOpen::kReadOnly);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(host_.Lock(other, /*wait=*/false), -EWOULDBLOCK);
+    file.Close("Test");
+    EXPECT_EQ(host_.Lock(other, /*wait=*/false), 0);
+    host_.Close(other);
+    EXPECT_EQ(file.TryLock(), DosError::kFileNotOpen);
+}
+
 TEST_F(FileTest, ShortWriteIsWriteFault) {
     faulty_.Inject({.call = HostCall::kWrite, .short_count = 2});
     dos::File file(faulty_dos_);

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,11 +132,16 @@ class Sandbox {
     const std::string& image() const { return image_; }
 
     ProgramResult Run(const Args& args, const std::vector<std::string>& wrapper = {}) const {
+        return RunIn(work(), args, wrapper);
+    }
+    // The same in another working directory (a host path).
+    ProgramResult RunIn(const std::string& cwd, const Args& args,
+                        const std::vector<std::string>& wrapper = {}) const {
         // Only the clock is frozen: files keep their real dates (libfaketime would report the
         // frozen time for them too), so that a test can date the log as it needs.
         return testing_support::RunProgram({.program = exe(),
                                             .args = args,
-                                            .cwd = work(),
+                                            .cwd = cwd,
                                             .env = {{"NO_FAKE_STAT", "1"}},
                                             .fake_time = kFrozenTime,
                                             .wrapper = wrapper});
@@ -383,6 +389,30 @@ TEST(GostrelSetLog, StoresTheFullNameInTheExecutable92BytesOnceThenInPlace) {
                 (std::vector<std::string>{"AREA.KX", "NETMAIL", "TIC", "foo.zip"}));
 }
 
+// A log name given as a host path is kept as given, letter case and all, and the log is made
+// under exactly that name; a host path that names a directory, or is longer than the 79
+// characters the setting holds, is a bad filename.
+TEST(GostrelSetLog, AHostPathIsStoredAndUsedAsGiven) {
+    Sandbox box;
+    fs::create_directory(box.work("Logs"));
+    const std::string log = box.work("Logs/Hatch.log");
+    ProgramResult result = box.Run({"/SETLOG", log});
+    EXPECT_EQ(result.out, "Succesfully set log file to : " + log + "\r\n");
+    const std::string stored = ReadHostFile(box.exe());
+    ASSERT_EQ(box.Run({"AREA", "foo.zip"}).exit_status, 0);
+    EXPECT_EQ(testing_support::SortedEntries(box.work("Logs")),
+              std::vector<std::string>{"Hatch.log"});
+    EXPECT_EQ(ReadHostFile(log), kSeparator + "+ 14:30:42  " + Success(box).substr(2));
+
+    const std::string too_long = box.work("Logs/") + std::string(80, 'x');
+    for (const std::string& name : {box.work("Logs"), too_long}) {
+        SCOPED_TRACE(name);
+        result = box.Run({"/SETLOG", name});
+        EXPECT_EQ(result.out, "Bad filename\r\n");
+        EXPECT_EQ(ReadHostFile(box.exe()), stored);
+    }
+}
+
 TEST(GostrelLog, EveryOutcomeIsLoggedWithADaySeparator) {
     Sandbox box;
     ASSERT_EQ(box.Run({"/SETLOG", "log.txt"}).exit_status, 0);
@@ -516,6 +546,103 @@ TEST(GostrelProtected, AnImmutableProgramCannotSetItsLog) {
     EXPECT_EQ(result.exit_status, 5);
     EXPECT_EQ(ReadHostFile(exe), box.image());
     EXPECT_EQ(testing_support::SortedEntries(box.bin()), std::vector<std::string>{"gostrel"});
+}
+
+// A working directory whose name holds an escape sequence (a window title), DEL and a C1
+// control: the console and the log show each of them as \xNN, the CP437 letter 0xA0 as it is.
+TEST(GostrelConsole, ControlBytesOfANameReachNoTerminal) {
+    Sandbox box;
+    const std::string name = "w\x1B]0;X\x07\x7F\x9B\xA0";
+    const std::string cwd = box.work(name);
+    fs::create_directories(cwd + "/NETMAIL");
+    fs::create_directories(cwd + "/TIC");
+    WriteHostFile(cwd + "/AREA.KX", Template());
+    WriteHostFile(cwd + "/foo.zip", "123456789");
+    const std::string shown = box.dos_work() + "\\W\\x1B]0;X\\x07\\x7F\\x9B\xA0";
+
+    ProgramResult result = box.RunIn(cwd, {"/SETLOG", "log.txt"});
+    EXPECT_EQ(result.out, "Succesfully set log file to : " + shown + "\\LOG.TXT\r\n");
+    EXPECT_EQ(result.exit_status, 0);
+
+    result = box.RunIn(cwd, {"AREA", "foo.zip"});
+    EXPECT_EQ(result.out, "\r\nSuccesfully hatched " + shown + "\\FOO.ZIP\r\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(ReadHostFile(cwd + "/LOG.TXT"),
+              kSeparator + "+ 14:30:42  Succesfully hatched " + shown + "\\FOO.ZIP\r\n");
+    // The message itself attaches the file by its real name.
+    const std::string message = ReadHostFile(cwd + "/NETMAIL/1.MSG");
+    EXPECT_NE(message.find(dos::DosDirFromHost(cwd) + "\\FOO.ZIP"), std::string::npos);
+}
+
+TEST(GostrelSetLog, ADirectoryIsABadFilenameAndNothingIsStored) {
+    Sandbox box;
+    fs::create_directory(box.work("LOGS"));
+    for (const std::string& name : {std::string("logs"), std::string("."), box.dos_work()}) {
+        SCOPED_TRACE(name);
+        const ProgramResult result = box.Run({"/SETLOG", name});
+        EXPECT_EQ(result.out, "Bad filename\r\n");
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(ReadHostFile(box.exe()), box.image());
+    }
+    // Later hatches are not logged, so none of them ends with a run-time error.
+    const ProgramResult result = box.Run({"AREA", "foo.zip"});
+    EXPECT_EQ(result.out, Success(box));
+    EXPECT_EQ(result.exit_status, 0);
+}
+
+// Standard output on a full disk: the report is lost, and the status says so (101, the write
+// fault); the work of the run stays done.
+TEST(GostrelConsole, AReportThatCannotBeWrittenIsAWriteFault) {
+    struct Case {
+        const char* name;
+        Args args;
+        int status;
+    };
+    const Case cases[] = {
+        {"usage", {"AREA"}, 101},
+        {"set log", {"/SETLOG", "log.txt"}, 101},
+        {"hatch", {"AREA", "foo.zip"}, 101},
+        {"run-time error", {"AREA", "foo.zip"}, 3},
+    };
+    const std::vector<std::string> to_full_disk = {"sh", "-c", "exec \"$@\" >/dev/full", "sh"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox box;
+        if (c.status == 3) fs::remove(box.work("NETMAIL"));
+        const ProgramResult result = box.Run(c.args, to_full_disk);
+        EXPECT_EQ(result.exit_status, c.status);
+        EXPECT_EQ(result.err.substr(result.err.rfind("gostrel: ")),
+                  c.status == 3 ? "gostrel: cannot write the report\n"
+                                : "gostrel: cannot write the report: No space left on device\n");
+        if (c.args[0] == "/SETLOG") {
+            EXPECT_EQ(ReadHostFile(box.exe()).size(), box.image().size() + 92);
+        }
+        if (c.args.size() == 2 && c.status == 101 && c.args[0] == "AREA") {
+            EXPECT_EQ(testing_support::SortedEntries(box.work("NETMAIL")),
+                      std::vector<std::string>{"1.MSG"});
+            EXPECT_EQ(ReadHostFile(box.work("TIC/KX6F73D5.TIC")), kExpectedTic);
+        }
+    }
+}
+
+// Copies that killed saves left beside the program go with the next "/SETLOG"; one that a save
+// in progress holds (here: this test holds its lock) stays.
+TEST(GostrelSetLog, RemovesTheCopiesOfKilledSaves) {
+    Sandbox box;
+    const std::string left = box.exe() + ".~0123ABCD";
+    const std::string held = box.exe() + ".~89ABCDEF";
+    WriteHostFile(left, box.image());
+    WriteHostFile(held, box.image());
+    const int holder = ::open(held.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const ProgramResult result = box.Run({"/SETLOG", "log.txt"});
+    ::close(holder);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(testing_support::SortedEntries(box.bin()),
+              (std::vector<std::string>{"gostrel", "gostrel.~89ABCDEF"}));
+    EXPECT_EQ(ReadHostFile(box.exe()).size(), box.image().size() + 92);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "dos/dos.h"
 #include "dos/host.h"
@@ -61,14 +64,12 @@ class HatchLogTest : public ::testing::Test {
     gostrel::HatchLog log_{dos_, "LOG.TXT", "  Gostrel 1.0"};
 };
 
-TEST_F(HatchLogTest, KeepsItsNamesAndMarker) {
-    EXPECT_EQ(log_.LogPath(), "LOG.TXT");
-    EXPECT_EQ(log_.ProgramName(), "  Gostrel 1.0");
-    EXPECT_EQ(log_.EntryMarker(), '+');
-    const gostrel::HatchLog long_names(dos_, std::string(90, 'p'), std::string(90, 'n'));
-    EXPECT_EQ(long_names.LogPath(), std::string(80, 'p'));
-    EXPECT_EQ(long_names.ProgramName(), std::string(80, 'n'));
+TEST_F(HatchLogTest, CreationTouchesNoFileAndTheProgramNameIsCutTo80) {
+    const gostrel::HatchLog long_name(dos_, "LOG.TXT", std::string(90, 'n'));
     EXPECT_FALSE(dir_.Exists("LOG.TXT"));
+    long_name.LogMessage("x");
+    EXPECT_EQ(Log(),
+              "\r\n----------  Tue 15 Mar 94" + std::string(80, 'n') + "\r\n+ 14:30:42  x\r\n");
 }
 
 TEST_F(HatchLogTest, FirstEntryStartsWithAnEmptyLineAndADaySeparator) {
@@ -99,6 +100,14 @@ TEST_F(HatchLogTest, ASeparatorIsDueWhenTheFileWasLastWrittenOnAnotherDay) {
     }
 }
 
+// An empty log is new, whatever its date: also one that another run created a moment before.
+TEST_F(HatchLogTest, AnEmptyLogStartsWithADaySeparator) {
+    WriteHostFile(log_file_, "");
+    SetLastWrite(log_file_, 1994, 3, 15, 9, 0);
+    log_.LogMessage("File not found");
+    EXPECT_EQ(Log(), kSeparator + "+ 14:30:42  File not found\r\n");
+}
+
 TEST_F(HatchLogTest, WithoutTheFilesDateTheDayCountsAsNew) {
     WriteHostFile(log_file_, "old\r\n");
     SetLastWrite(log_file_, 1994, 3, 15, 9, 0);
@@ -112,20 +121,25 @@ TEST_F(HatchLogTest, WithoutTheFilesDateTheDayCountsAsNew) {
     EXPECT_EQ(Log(), "old\r\n" + kSeparator + "+ 14:30:42  File not found\r\n");
 }
 
-TEST_F(HatchLogTest, AnEndOfFileCharacterInTheLast128BytesIsReplaced) {
+// Only end-of-file characters that end the file are an end mark to replace; one with text
+// behind it belongs to an entry (a logged name may hold one) and stays.
+TEST_F(HatchLogTest, OnlyEndOfFileCharactersThatEndTheFileAreReplaced) {
     struct Case {
         const char* name;
         std::string before;
         std::string kept;
     };
     const std::string filler(200, 'x');
+    const std::string entry =
+        "+ 09:00:00  Succesfully hatched C:\\A\x1A"
+        "B\\FOO.ZIP\r\n";
     const Case cases[] = {
         {"at the end", "old\r\n\x1A", "old\r\n"},
-        {"the first of two", "old\r\n\x1A\x1A", "old\r\n"},
-        {"with bytes behind it", filler + "\x1A" + "junk", filler},
-        {"first of the last 128 bytes", filler + "\x1A" + std::string(127, 'j'), filler},
-        {"just before the last 128 bytes", filler + "\x1A" + std::string(128, 'j'),
-         filler + "\x1A" + std::string(128, 'j')},
+        {"two at the end", "old\r\n\x1A\x1A", "old\r\n"},
+        {"in an entry", entry, entry},
+        {"in an entry and at the end", entry + "\x1A", entry},
+        {"with bytes behind it", filler + "\x1A" + "junk", filler + "\x1A" + "junk"},
+        {"a file of nothing else", "\x1A\x1A", ""},
         {"none", "old\r\n", "old\r\n"},
     };
     for (const Case& c : cases) {
@@ -133,8 +147,119 @@ TEST_F(HatchLogTest, AnEndOfFileCharacterInTheLast128BytesIsReplaced) {
         WriteHostFile(log_file_, c.before);
         SetLastWrite(log_file_, 1994, 3, 15, 9, 0);
         log_.LogMessage("File not found");
-        EXPECT_EQ(Log(), c.kept + "+ 14:30:42  File not found\r\n");
+        EXPECT_EQ(Log(),
+                  c.kept + (c.kept.empty() ? kSeparator : "") + "+ 14:30:42  File not found\r\n");
     }
+}
+
+// Every cut and write happens while this run holds the log's lock, so another run that logs at
+// the same moment waits and cannot append in between: what a cut or roll-back removes is
+// always this run's own end of the file.
+TEST_F(HatchLogTest, TheLogIsLockedWhileItIsCutAndWritten) {
+    WriteHostFile(log_file_, "old\r\n\x1A");
+    SetLastWrite(log_file_, 1994, 3, 15, 9, 0);
+    FaultyHost host;
+    std::vector<std::string> locked_at;
+    const auto probe = [&](const char* call) {
+        return [&, call](const std::string& path) {
+            if (path.find("LOG.TXT") == std::string::npos) return;
+            const int other = ::open(log_file_.c_str(), O_RDONLY);
+            ASSERT_GE(other, 0);
+            if (::flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+                locked_at.push_back(call);
+            }
+            ::close(other);
+        };
+    };
+    host.Before(HostCall::kTruncate, probe("truncate"));
+    host.Before(HostCall::kWrite, probe("write"));
+    const dos::Dos dos(host, clock_);
+    gostrel::HatchLog(dos, "LOG.TXT", "  Gostrel 1.0").LogMessage("File not found");
+    EXPECT_EQ(locked_at, (std::vector<std::string>{"truncate", "write"}));
+    EXPECT_EQ(Log(), "old\r\n+ 14:30:42  File not found\r\n");
+}
+
+// Another run appended between this run's open and its lock: its entry stays, and the end mark
+// it left in the middle is no longer at the end, so nothing is cut.
+TEST_F(HatchLogTest, AnEntryAppendedBeforeTheLockIsKept) {
+    WriteHostFile(log_file_, "old\r\n\x1A");
+    SetLastWrite(log_file_, 1994, 3, 15, 9, 0);
+    FaultyHost host;
+    host.Before(HostCall::kLock, [&](const std::string&) {
+        const int other = ::open(log_file_.c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(other, 0);
+        const std::string entry = "+ 14:30:41  other\r\n";
+        ASSERT_EQ(::write(other, entry.data(), entry.size()), static_cast<ssize_t>(entry.size()));
+        ::close(other);
+        SetLastWrite(log_file_, 1994, 3, 15, 14, 30);
+    });
+    const dos::Dos dos(host, clock_);
+    gostrel::HatchLog(dos, "LOG.TXT", "  Gostrel 1.0").LogMessage("File not found");
+    EXPECT_EQ(Log(), "old\r\n\x1A+ 14:30:41  other\r\n+ 14:30:42  File not found\r\n");
+}
+
+// Where the host has no file locks, the log is still written, but nothing is cut: a size read
+// without the lock may be stale, and cutting to it could take another run's entry.
+TEST_F(HatchLogTest, WithoutALockNothingIsCut) {
+    WriteHostFile(log_file_, "old\r\n\x1A");
+    SetLastWrite(log_file_, 1994, 3, 15, 9, 0);
+    FaultyHost host;
+    host.Inject({.call = HostCall::kLock, .error = ENOSYS, .occurrence = 0});
+    const dos::Dos dos(host, clock_);
+    gostrel::HatchLog(dos, "LOG.TXT", "  Gostrel 1.0").LogMessage("File not found");
+    EXPECT_EQ(host.Fired(), 1);
+    EXPECT_EQ(host.Calls(HostCall::kTruncate), 0);
+    EXPECT_EQ(Log(), "old\r\n\x1A+ 14:30:42  File not found\r\n");
+}
+
+// A write that fails part way (a full disk) takes back what it stored: the entry is in the log
+// whole or not at all, and the next entry starts a line of its own.
+TEST_F(HatchLogTest, AFailedWriteLeavesNoPartOfTheEntry) {
+    struct Case {
+        const char* name;
+        std::string before;  // "" = no log yet
+        std::string after;   // the log after the failed entry
+    };
+    const std::string old = kSeparator + "+ 09:00:00  File not found\r\n";
+    const Case cases[] = {
+        {"new log", "", ""},
+        {"log of today", old, old},
+        {"log with an end mark", old + "\x1A", old},
+    };
+    const testing_support::HostFault faults[] = {
+        {.call = HostCall::kWrite, .path_contains = "LOG", .short_count = 3},
+        {.call = HostCall::kWrite, .path_contains = "LOG", .short_count = 10},
+        {.call = HostCall::kWrite, .error = ENOSPC, .path_contains = "LOG"},
+    };
+    for (const Case& c : cases) {
+        for (const testing_support::HostFault& fault : faults) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(fault.short_count));
+            std::remove(log_file_.c_str());
+            if (!c.before.empty()) {
+                WriteHostFile(log_file_, c.before);
+                SetLastWrite(log_file_, 1994, 3, 15, 9, 0);
+            }
+            FaultyHost host;
+            host.Inject(fault);
+            const dos::Dos dos(host, clock_);
+            EXPECT_EQ(LogAndGetError(gostrel::HatchLog(dos, "LOG.TXT", "  Gostrel 1.0"), "x"), 101);
+            EXPECT_EQ(Log(), c.after);
+            SetLastWrite(log_file_, 1994, 3, 15, 9, 0);
+            log_.LogMessage("y");
+            EXPECT_EQ(Log(), (c.after.empty() ? kSeparator : c.after) + "+ 14:30:42  y\r\n");
+        }
+    }
+}
+
+// The log shows a message's control bytes as \xNN, as the console does: an end-of-file
+// character from a name would otherwise sit inside an entry, and an escape sequence would act
+// on the terminal of whoever reads the log. Bytes from 0xA0 up stay.
+TEST_F(HatchLogTest, ControlBytesInAMessageAreWrittenAsEscapes) {
+    log_.LogMessage(
+        std::string("C:\\A\x1A"
+                    "B\x1B]0;X\x07\x7F\x9B\xA0\x84\\FOO.ZIP"));
+    EXPECT_EQ(Log(),
+              kSeparator + "+ 14:30:42  C:\\A\\x1AB\\x1B]0;X\\x07\\x7F\\x9B\xA0\\x84\\FOO.ZIP\r\n");
 }
 
 TEST_F(HatchLogTest, CuttingTheEndOfFileCharacterDoesNotHideTheDayChange) {

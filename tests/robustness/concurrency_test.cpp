@@ -103,29 +103,58 @@ TEST(Concurrency, FiftyHatchesAtOnceEachWriteTheirOwnMessageAndTic) {
     RecordProperty("parallel_runs", kRuns);
 }
 
-// Fifty runs at once that all log to one new file: they race to create it, then append to
-// it at the same moments. Every outcome gets its entry; none overwrites another.
+// Fifty runs at once that all log to one file: a new one (they race to create it), and one that
+// ends with an end mark (the first to come cuts it). Every outcome gets its entry, whole on a
+// line of its own; none overwrites or cuts away another, and the old text stays.
 TEST(Concurrency, FiftyHatchesAtOnceLoseNoLogEntry) {
     constexpr int kRuns = 50;
-    Installation box;
-    WriteHostFile(box.work("FILE.ZIP"), "123456789");
-    ASSERT_EQ(testing_support::RunProgram(box.Run({"/SETLOG", "LOG.TXT"})).exit_status, 0);
-    const std::vector<testing_support::ProgramRun> runs(kRuns,
-                                                        box.Run({"AREA", "FILE.ZIP", "/NOTIC"}));
-    const std::vector<ProgramResult> results = RunAtOnce(runs);
-    for (const ProgramResult& result : results) {
-        EXPECT_EQ(result.exit_status, 0) << result.out << result.err;
+    struct Case {
+        const char* name;
+        std::string before;  // "" = no log yet
+    };
+    const std::string old =
+        "\r\n----------  Mon 14 Mar 94  Gostrel 1.0\r\n+ 10:00:00  File not found\r\n";
+    const Case cases[] = {{"new log", ""}, {"log with an end mark", old + "\x1A"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation box;
+        WriteHostFile(box.work("FILE.ZIP"), "123456789");
+        ASSERT_EQ(testing_support::RunProgram(box.Run({"/SETLOG", "LOG.TXT"})).exit_status, 0);
+        if (!c.before.empty()) WriteHostFile(box.work("LOG.TXT"), c.before);
+        const std::vector<testing_support::ProgramRun> runs(
+            kRuns, box.Run({"AREA", "FILE.ZIP", "/NOTIC"}));
+        const std::vector<ProgramResult> results = RunAtOnce(runs);
+        for (const ProgramResult& result : results) {
+            EXPECT_EQ(result.exit_status, 0) << result.out << result.err;
+        }
+        const std::string log = ReadHostFile(box.work("LOG.TXT"));
+        const std::string entry =
+            "+ 14:30:42  Succesfully hatched " + dos::DosDirFromHost(box.work()) + "\\FILE.ZIP";
+        EXPECT_EQ(robustness::Count(log, entry + "\r\n"), static_cast<size_t>(kRuns)) << log;
+        EXPECT_EQ(log.find('\x1A'), std::string::npos);
+        if (!c.before.empty()) {
+            EXPECT_EQ(log.substr(0, old.size()), old);
+        }
+        // Line by line: the old text, then separators (with the empty line before each) and
+        // entries, none torn and none joined to another.
+        size_t at = c.before.empty() ? 0 : old.size();
+        while (at < log.size()) {
+            const size_t end = log.find("\r\n", at);
+            ASSERT_NE(end, std::string::npos) << log.substr(at);
+            const std::string line = log.substr(at, end - at);
+            EXPECT_TRUE(line.empty() || line == "----------  Tue 15 Mar 94  Gostrel 1.0" ||
+                        line == entry)
+                << line;
+            at = end + 2;
+        }
+        EXPECT_EQ(testing_support::SortedEntries(box.work("NETMAIL")).size(),
+                  static_cast<size_t>(kRuns));
     }
-    const std::string log = ReadHostFile(box.work("LOG.TXT"));
-    EXPECT_EQ(robustness::Count(log, "  Succesfully hatched "), static_cast<size_t>(kRuns)) << log;
-    EXPECT_EQ(testing_support::SortedEntries(box.work("NETMAIL")).size(),
-              static_cast<size_t>(kRuns));
 }
 
 // While "/SETLOG" replaces the executable with a copy that holds the new name, a hatch that
 // starts meanwhile reads the old name or the new one, never a torn or missing trailer: it
-// succeeds and its entry is in one of the two logs. (One hatch per round: two hatches that
-// append to one log at the same moment can lose an entry, a separate matter.)
+// succeeds and its entry is in one of the two logs.
 TEST(Concurrency, AHatchDuringSetLogReadsTheOldOrTheNewLogName) {
     const int rounds = robustness::Rounds("HATCH_STRESS_ROUNDS", 16);
     constexpr int kHatches = 1;

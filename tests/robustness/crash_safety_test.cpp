@@ -1,5 +1,6 @@
 // A settings save ("gostrel /SETLOG") killed with SIGKILL at random moments: the executable
-// is always the old file or the new one, byte for byte, and it still runs.
+// is always the old file or the new one, byte for byte, it still runs, and the next save
+// removes the copy a killed one left.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/robustness/robustness_support.h"
 
@@ -57,13 +59,15 @@ TEST(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewExecutable) {
             << "torn executable, " << now.size() << " bytes";
         ++(now == before ? kept_old : took_new);
         // A killed save cannot remove its unfinished copy; it lies beside the program under a
-        // temporary name and is the only thing left over.
+        // temporary name until the next save removes it, so at most this round's is there.
+        int copies = 0;
         for (const std::string& name : testing_support::SortedEntries(box.dir() / "bin")) {
             if (name == "prog") continue;
             ASSERT_EQ(name.rfind("prog.~", 0), 0u) << name;
-            std::remove((box.dir() / ("bin/" + name)).c_str());
-            ++leftovers;
+            ++copies;
         }
+        ASSERT_LE(copies, 1);
+        leftovers += copies;
         // The program still starts and runs.
         testing_support::ProgramRun usage = box.Run({});
         usage.fake_time.clear();
@@ -71,9 +75,13 @@ TEST(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewExecutable) {
         ASSERT_EQ(result.exit_status, 0);
         ASSERT_NE(result.out.find("Usage: Gostrel"), std::string::npos);
     }
+    // A save that is not killed leaves the program alone in its directory.
+    run.args = {"/SETLOG", "A.LOG"};
+    ASSERT_EQ(testing_support::RunProgram(run).exit_status, 0);
+    EXPECT_EQ(testing_support::SortedEntries(box.dir() / "bin"), std::vector<std::string>{"prog"});
     std::printf(
         "kills: %d rounds, %d killed in flight, %d kept the old file, %d the new one, "
-        "%d unfinished copies left beside it\n",
+        "%d unfinished copies seen beside it\n",
         kills, killed, kept_old, took_new, leftovers);
     RecordProperty("kills", kills);
     RecordProperty("killed_in_flight", killed);

@@ -46,14 +46,14 @@ constexpr HostCall kAllCalls[] = {
     HostCall::kTruncate,  HostCall::kSync,          HostCall::kClose,   HostCall::kFileStat,
     HostCall::kFileChmod, HostCall::kCreateUnnamed, HostCall::kPublish, HostCall::kStat,
     HostCall::kListDir,   HostCall::kRename,        HostCall::kUnlink,  HostCall::kSyncDir,
-    HostCall::kReadAt,
+    HostCall::kLock,      HostCall::kReadAt,
 };
 
 const char* CallName(HostCall call) {
-    static const char* const kNames[] = {"open",    "read",   "write", "seek",   "truncate",
-                                         "sync",    "close",  "fstat", "fchmod", "create unnamed",
-                                         "publish", "stat",   "list",  "rename", "unlink",
-                                         "syncdir", "read at"};
+    static const char* const kNames[] = {"open",    "read",  "write",  "seek",   "truncate",
+                                         "sync",    "close", "fstat",  "fchmod", "create unnamed",
+                                         "publish", "stat",  "list",   "rename", "unlink",
+                                         "syncdir", "lock",  "read at"};
     static_assert(std::size(kNames) == testing_support::kHostCallKinds);
     return kNames[static_cast<size_t>(call)];
 }
@@ -90,6 +90,9 @@ std::vector<FaultKind> KindsFor(HostCall call) {
             return {{"I/O error", EIO, -1, false, 101}};
         case HostCall::kTruncate:
             return {{"I/O error", EIO, -1, false, 101}};
+        case HostCall::kLock:
+            // A file system without locks: the run goes on unlocked.
+            return {{"no locks", ENOLCK, -1, true, 0}};
         case HostCall::kFileStat:
         case HostCall::kSeek:
             return {{"I/O error", EIO, -1, false, 0}};
@@ -280,6 +283,11 @@ TEST_F(FaultSweep, GostrelHatchWithLogEntry) {
                 EXPECT_TRUE(messages.empty()) << "a message was left";
                 EXPECT_EQ(outcome.out, "");
             } else if (outcome.place == "LogMessage") {
+                // No part of the entry is left, unless only the close failed after it was
+                // written (the end mark may be cut already).
+                if (call != HostCall::kClose) {
+                    EXPECT_TRUE(log.empty() || log == old_log || log + "\x1A" == old_log) << log;
+                }
                 // The outcome was printed before its entry failed: a complete hatch, or the
                 // program's own report with nothing written.
                 if (outcome.out == success) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ TEST(GostrelTerminal, NoControlByteReachesTheConsole) {
          {"AREA", "FILE.ZIP"},
          3},
         {"escape in the log name", "NETMAIL\\", "TIC\\", {"/SETLOG", esc + "c.LOG"}, 0},
+        {"C1 control in the template name",
+         "NETMAIL\\",
+         "TIC\\",
+         {"\x9B"
+          "2JAREA",
+          "FILE.ZIP"},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,6 +62,45 @@ TEST(GostrelTerminal, NoControlByteReachesTheConsole) {
         EXPECT_FALSE(robustness::HasControlBytes(result.err)) << result.err;
         EXPECT_FALSE(result.out.empty());
     }
+}
+
+// The working directory's name reaches every report that names a file in it: the success
+// line, "/SETLOG"'s line, and a run-time error's detail.
+TEST(GostrelTerminal, NoControlByteOfTheWorkingDirectoryReachesTheConsole) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {"set log", {"/SETLOG", "LOG.TXT"}, 0},
+        {"hatch", {"AREA", "FILE.ZIP"}, 0},
+        {"log in a missing directory", {"AREA", "FILE.ZIP"}, 3},
+    };
+    Installation box;
+    const std::string cwd = box.work(
+        "\x1B]0;owned\x07\x9B"
+        "2J");
+    std::filesystem::create_directories(cwd + "/NETMAIL");
+    std::filesystem::create_directories(cwd + "/TIC");
+    WriteHostFile(cwd + "/AREA.KX", robustness::Template());
+    WriteHostFile(cwd + "/FILE.ZIP", "123456789");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.status == 3) {
+            testing_support::ProgramRun set_log = box.Run({"/SETLOG", "NODIR\\LOG.TXT"});
+            set_log.cwd = cwd;
+            ASSERT_EQ(testing_support::RunProgram(set_log).exit_status, 0);
+        }
+        testing_support::ProgramRun run = box.Run(c.args);
+        run.cwd = cwd;
+        const testing_support::ProgramResult result = testing_support::RunProgram(run);
+        EXPECT_EQ(result.exit_status, c.status) << result.out << result.err;
+        EXPECT_FALSE(robustness::HasControlBytes(result.out)) << result.out;
+        EXPECT_FALSE(robustness::HasControlBytes(result.err)) << result.err;
+        EXPECT_NE(result.out.find("\\x1B]0;OWNED\\x07\\x9B2J"), std::string::npos) << result.out;
+    }
+    EXPECT_FALSE(robustness::HasControlBytes(testing_support::ReadHostFile(cwd + "/LOG.TXT")));
 }
 
 }  // namespace

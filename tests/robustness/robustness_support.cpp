@@ -46,7 +46,8 @@ size_t Count(std::string_view text, std::string_view needle) {
 bool HasControlBytes(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return (byte < 32 && byte != '\r' && byte != '\n') || byte == 127;
+        return (byte < 32 && byte != '\r' && byte != '\n') || byte == 127 ||
+               (byte >= 0x80 && byte < 0xA0);
     });
 }
 

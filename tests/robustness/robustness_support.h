@@ -27,7 +27,8 @@ std::string LogTrailer(std::string_view log_name);
 // Counts how often `needle` occurs in `text`.
 size_t Count(std::string_view text, std::string_view needle);
 
-// True when `text` holds a byte below 32 other than CR and LF, or 127.
+// True when `text` holds a byte a terminal takes as a control: below 32 other than CR and LF,
+// 127, or 0x80 to 0x9F.
 bool HasControlBytes(std::string_view text);
 
 // One installation of a built program: bin/NAME (a private copy, free to take a trailer) and

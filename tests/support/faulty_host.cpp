@@ -13,6 +13,11 @@ void FaultyHost::Inject(const HostFault& fault) {
     faults_.push_back({fault, 0});
 }
 
+void FaultyHost::Before(HostCall call, std::function<void(const std::string& path)> action) {
+    const std::lock_guard lock(mutex_);
+    before_[call] = std::move(action);
+}
+
 void FaultyHost::Clear() {
     const std::lock_guard lock(mutex_);
     faults_.clear();
@@ -20,8 +25,15 @@ void FaultyHost::Clear() {
 
 const HostFault* FaultyHost::Hit(HostCall call, const std::string& path, const std::string& other,
                                  uint64_t offset) {
+    std::function<void(const std::string& path)> action;
+    {
+        const std::lock_guard lock(mutex_);
+        ++calls_[static_cast<size_t>(call)];
+        if (const auto found = before_.find(call); found != before_.end()) action = found->second;
+    }
+    // Run unlocked: the action may well call this host.
+    if (action) action(path);
     const std::lock_guard lock(mutex_);
-    ++calls_[static_cast<size_t>(call)];
     const HostFault* hit = nullptr;
     for (Armed& armed : faults_) {
         const HostFault& fault = armed.fault;
@@ -133,6 +145,11 @@ int FaultyHost::Publish(int fd, const std::string& path) {
     const int result = real_.Publish(fd, path);
     if (result >= 0) SetPath(fd, path);
     return result;
+}
+
+int FaultyHost::Lock(int fd, bool wait) {
+    if (const HostFault* fault = Hit(HostCall::kLock, PathOf(fd))) return -fault->error;
+    return real_.Lock(fd, wait);
 }
 
 int FaultyHost::Stat(const std::string& path, dos::HostStat& stat) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,6 +32,7 @@ enum class HostCall {
     kRename,
     kUnlink,
     kSyncDir,
+    kLock,
     kReadAt,  // a read at a position (pread), possibly from several threads at once
 };
 inline constexpr size_t kHostCallKinds = static_cast<size_t>(HostCall::kReadAt) + 1;
@@ -63,6 +65,9 @@ class FaultyHost final : public dos::Host {
     explicit FaultyHost(dos::Host& real);  // forwards to `real`
 
     void Inject(const HostFault& fault);
+    // Runs `action` with the call's path each time a call of this kind is made, before the call
+    // itself (faulted or forwarded): another program's move at that very moment.
+    void Before(HostCall call, std::function<void(const std::string& path)> action);
     void Clear();  // removes every fault; the call counts stay
     // How many calls of a kind were made (failed ones included).
     int Calls(HostCall call) const { return calls_[static_cast<size_t>(call)]; }
@@ -84,6 +89,7 @@ class FaultyHost final : public dos::Host {
     int FileChmod(int fd, unsigned mode) override;
     int CreateUnnamed(const std::string& dir) override;
     int Publish(int fd, const std::string& path) override;
+    int Lock(int fd, bool wait) override;
     int Stat(const std::string& path, dos::HostStat& stat) override;
     int StatBasic(const std::string& path, dos::HostStat& stat) override;
     int ListDir(const std::string& path, std::vector<std::string>& names) override;
@@ -110,6 +116,7 @@ class FaultyHost final : public dos::Host {
     dos::PosixHost own_;
     dos::Host& real_;
     std::vector<Armed> faults_;
+    std::map<HostCall, std::function<void(const std::string&)>> before_;
     std::map<int, std::string> fd_paths_;
     std::array<int, kHostCallKinds> calls_{};
     int fired_ = 0;

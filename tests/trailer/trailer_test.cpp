@@ -1,10 +1,18 @@
 #include "trailer/trailer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -273,6 +281,160 @@ TEST_F(TrailerTest, AFailedSaveChangesNothing) {
             EXPECT_EQ(DirEntries(dir_.path()), std::vector<std::string>{"prog.exe"});
         }
     }
+}
+
+// Another program that holds an exclusive lock on a file (a save in progress holds its copy so)
+// until the object goes.
+class LockHolder {
+  public:
+    explicit LockHolder(const std::string& path) {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            const char locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            if (::write(ready[1], &locked, 1) != 1) ::_exit(1);
+            char byte;
+            while (::read(release[0], &byte, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char locked = 'n';
+        if (::read(ready[0], &locked, 1) != 1) locked = 'n';
+        ::close(ready[0]);
+        locked_ = locked == 'y';
+    }
+    ~LockHolder() {
+        ::close(release_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool locked() const { return locked_; }
+
+  private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool locked_ = false;
+};
+
+bool LockedByAnother(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
+
+// A killed save leaves its copy beside the program, unlocked; a save in progress holds its copy
+// locked. A save removes the copies of this program that no one holds, and nothing else.
+TEST_F(TrailerTest, ASaveRemovesTheCopiesThatKilledSavesLeftBehind) {
+    struct Case {
+        const char* name;
+        bool held;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"prog.exe.~0123ABCD", false, true}, {"prog.exe.~FFFFFFFF", false, true},
+        {"prog.exe.~DEADBEEF", true, false}, {"prog.exe.~0123abcd", false, false},
+        {"prog.exe.~0123ABC", false, false}, {"prog.exe.~0123ABCDE", false, false},
+        {"prog.exe.~notours", false, false}, {"other.exe.~0123ABCD", false, false},
+        {"prog.exe~0123ABCD", false, false},
+    };
+    std::vector<std::unique_ptr<LockHolder>> holders;
+    for (const Case& c : cases) {
+        WriteHostFile(dir_ / c.name, ProgramImage(3000));
+        if (c.held) {
+            holders.push_back(std::make_unique<LockHolder>(dir_ / c.name));
+            ASSERT_TRUE(holders.back()->locked());
+        }
+    }
+    dir_.MakeDir("prog.exe.~00000000");  // a directory of the name is no copy
+    const std::string payload = Payload(80, 'n');
+    ASSERT_TRUE(trailer_.AppendTrailer(payload.data(), 80));
+    EXPECT_EQ(Contents(), image_ + kMarker + payload + '\x1A');
+    const std::vector<std::string> left = DirEntries(dir_.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(std::count(left.begin(), left.end(), c.name), c.removed ? 0 : 1);
+    }
+    EXPECT_EQ(std::count(left.begin(), left.end(), "prog.exe.~00000000"), 1);
+    const auto kept =
+        std::count_if(std::begin(cases), std::end(cases), [](const Case& c) { return !c.removed; });
+    EXPECT_EQ(static_cast<ptrdiff_t>(left.size()), kept + 2);  // and prog.exe, the directory
+}
+
+// A save killed just before its rename, with its copy complete: the copy stays behind, and the
+// next save removes it.
+TEST_F(TrailerTest, TheCopyOfAKilledSaveIsRemovedByTheNextSave) {
+    const std::string first = Payload(80, 'a');
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        FaultyHost host;
+        host.Before(HostCall::kRename, [](const std::string&) { ::raise(SIGKILL); });
+        trailer::ExecutableTrailer doomed(host, exe_);
+        doomed.AppendTrailer(first.data(), 80);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(Contents(), image_);
+    ASSERT_EQ(DirEntries(dir_.path()).size(), 2u);
+
+    const std::string second = Payload(80, 'b');
+    ASSERT_TRUE(trailer_.AppendTrailer(second.data(), 80));
+    EXPECT_EQ(Contents(), image_ + kMarker + second + '\x1A');
+    EXPECT_EQ(DirEntries(dir_.path()), std::vector<std::string>{"prog.exe"});
+}
+
+// A save holds its copy locked up to the rename, so that no other save's sweep removes it.
+TEST_F(TrailerTest, ASaveHoldsItsCopyLockedUntilTheRename) {
+    FaultyHost host;
+    std::string copy;
+    bool locked = false;
+    host.Before(HostCall::kRename, [&](const std::string& path) {
+        copy = path;
+        locked = LockedByAnother(path);
+    });
+    trailer::ExecutableTrailer saver(host, exe_);
+    const std::string payload = Payload(80, 'n');
+    ASSERT_TRUE(saver.AppendTrailer(payload.data(), 80));
+    EXPECT_NE(copy.find("prog.exe.~"), std::string::npos) << copy;
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(Contents(), image_ + kMarker + payload + '\x1A');
+}
+
+// Another save's sweep may find a new copy in the moment between its creation and its lock,
+// and remove it. The save then notices that its name is gone and starts over under another.
+TEST_F(TrailerTest, ACopyRemovedBeforeItWasLockedIsMadeAgain) {
+    FaultyHost host;
+    int swept = 0;
+    host.Before(HostCall::kLock, [&](const std::string& path) {
+        if (swept > 0 || path.find(".~") == std::string::npos) return;
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        ::close(fd);
+        ++swept;
+    });
+    trailer::ExecutableTrailer saver(host, exe_);
+    const std::string payload = Payload(80, 'n');
+    ASSERT_TRUE(saver.AppendTrailer(payload.data(), 80));
+    EXPECT_EQ(swept, 1);
+    EXPECT_EQ(host.Calls(HostCall::kLock), 2);
+    EXPECT_EQ(Contents(), image_ + kMarker + payload + '\x1A');
+    EXPECT_EQ(DirEntries(dir_.path()), std::vector<std::string>{"prog.exe"});
 }
 
 }  // namespace
