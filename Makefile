@@ -1,49 +1,62 @@
-# The two commands of the README: `make demo` and `make test`.
+# The two commands of the README: `make demo` and `make test`. `make`, `make demo` and
+# `make install` deal with the programs and tools only; `make test` builds and runs the tests.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
-CONFIGURE   = cmake -S . -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+# ccache, where the machine has it, makes a fresh build of unchanged sources cheap.
+LAUNCHER   := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+CONFIGURE   = cmake -S . -DCMAKE_EXPORT_COMPILE_COMMANDS=ON $(LAUNCHER)
 
 .PHONY: all build test demo bench fuzz stress deps format clean
 
 all: build
 
+# gostrel, vindry, kxmake and msgdump; no tests.
 build:
-	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHATCH_TESTS=OFF
 	cmake --build $(BUILD) -j$(JOBS)
 
+# What every target below needs; `make deps` installs everything any of them uses.
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh all
 
 # Warnings are errors here; the whole suite runs twice, plain and with sanitizers.
-test: deps
-	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+test:
+	@scripts/install-deps.sh test
+	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHATCH_TESTS=ON \
+		-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 300
-	$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHATCH_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+	$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHATCH_SANITIZE=ON -DHATCH_TESTS=ON \
+		-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j$(JOBS) --timeout 600
 	scripts/fuzz.sh --smoke $(FUZZ_BUILD)
 
-# Like `make test`, installs what a fresh machine lacks first.
-demo: deps
+# Like `make test`, installs what a fresh machine lacks first (here: what building needs).
+demo:
+	@scripts/install-deps.sh build
 	$(MAKE) --no-print-directory build
 	@scripts/demo.sh $(BUILD)/bin
 
-bench: deps
-	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j$(JOBS)
+# The programs and hatch_bench, which is built for this only.
+bench:
+	@scripts/install-deps.sh build
+	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHATCH_TESTS=OFF
+	cmake --build $(BUILD) -j$(JOBS) --target gostrel hatch_bench
 	@scripts/bench.sh $(BUILD)
 
 # Each libFuzzer target for FUZZ_SECONDS (default 60) over its corpus, with clang.
-fuzz: deps
+fuzz:
+	@scripts/install-deps.sh fuzz
 	FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) scripts/fuzz.sh $(FUZZ_BUILD)
 
 # The long robustness runs: hundreds of killed saves, repeated parallel hatches.
-stress: deps
+stress:
+	@scripts/install-deps.sh test
 	scripts/stress.sh $(BUILD)
 
 format:

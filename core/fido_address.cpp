@@ -46,7 +46,7 @@ bool ParseWholeNumber(std::string_view text, int32_t& value) {
     for (; pos < text.size(); ++pos) {
         const int digit = HexValue(text[pos]);
         if (digit < 0 || digit >= base) return false;
-        magnitude = magnitude * base + static_cast<uint64_t>(digit);
+        magnitude = magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
         if (magnitude > limit) return false;
     }
     uint32_t bits = static_cast<uint32_t>(magnitude);

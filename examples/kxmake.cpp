@@ -4,26 +4,46 @@
 //   kxmake NEWS.KX "NETMAIL\" "Joe Point" 2:280/1.5 "Uplink Sysop" 2:280/1 NEWFILES ""
 //          "Weekly news" secret "TIC\"
 //
-// The file is one 538-byte hatch record: ten length-prefixed strings, each cut to its field's
-// size and padded with zeros.
+// The file is one core::HatchRecord, byte for byte: ten length-prefixed strings, each cut to
+// its field's size and padded with zeros.
 
 #include <cstdio>
-#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "core/hatch_record.h"
 
 namespace {
 
+// One field of the record: its name for the usage text, its size, and how to store it.
 struct FieldSpec {
     const char* name;
     size_t max;
+    void (*assign)(core::HatchRecord& record, std::string_view text);
 };
 
+template <auto kMember>
+constexpr FieldSpec Field(const char* name) {
+    using String = std::remove_cvref_t<decltype(core::HatchRecord{}.*kMember)>;
+    return {name, String::kMax, [](core::HatchRecord& record, std::string_view text) {
+                (record.*kMember).Assign(text);
+            }};
+}
+
+// In the record's order, which is the hatch dialog's.
 constexpr FieldSpec kFields[] = {
-    {"netmail directory", 79}, {"from name", 36},     {"from address", 25}, {"to name", 36},
-    {"to address", 25},        {"file area", 79},     {"file name", 79},    {"description", 70},
-    {"password", 20},          {"TIC directory", 79},
+    Field<&core::HatchRecord::NetmailPath>("netmail directory"),
+    Field<&core::HatchRecord::FromName>("from name"),
+    Field<&core::HatchRecord::FromAddress>("from address"),
+    Field<&core::HatchRecord::ToName>("to name"),
+    Field<&core::HatchRecord::ToAddress>("to address"),
+    Field<&core::HatchRecord::FileArea>("file area"),
+    Field<&core::HatchRecord::FileName>("file name"),
+    Field<&core::HatchRecord::Description>("description"),
+    Field<&core::HatchRecord::Password>("password"),
+    Field<&core::HatchRecord::TicPath>("TIC directory"),
 };
 constexpr size_t kFieldCount = sizeof kFields / sizeof kFields[0];
-constexpr size_t kRecordSize = 538;
 
 void ShowUsage() {
     std::fprintf(stderr, "usage: kxmake OUT.KX");
@@ -40,26 +60,22 @@ int main(int argc, char* argv[]) {
         ShowUsage();
         return 2;
     }
-    std::string record;
+    core::HatchRecord record;
     for (size_t i = 0; i < kFieldCount; ++i) {
-        std::string text = argv[i + 2];
+        const std::string_view text = argv[i + 2];
         if (text.size() > kFields[i].max) {
             std::fprintf(stderr, "kxmake: %s cut to %zu characters\n", kFields[i].name,
                          kFields[i].max);
-            text.resize(kFields[i].max);
         }
-        record += static_cast<char>(text.size());
-        record += text;
-        record.append(kFields[i].max - text.size(), '\0');
+        kFields[i].assign(record, text);
     }
-    if (record.size() != kRecordSize) return 3;
 
     std::FILE* out = std::fopen(argv[1], "wb");
     if (out == nullptr) {
         std::perror(argv[1]);
         return 1;
     }
-    const bool written = std::fwrite(record.data(), 1, record.size(), out) == record.size();
+    const bool written = std::fwrite(&record, 1, sizeof record, out) == sizeof record;
     if (std::fclose(out) != 0 || !written) {
         std::perror(argv[1]);
         return 1;

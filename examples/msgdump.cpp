@@ -1,28 +1,31 @@
 // msgdump: shows an FTS-0001 stored message (*.MSG, 291 bytes as gostrel and vindry write
-// them) field by field, with the control lines of its text one per line.
+// them) field by field, with the control lines of its text one per line. The layout is
+// core::StoredMessage's.
 //
 //   msgdump NETMAIL/1.MSG
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "core/netmail_writer.h"
+
 namespace {
 
-constexpr size_t kHeaderSize = 190;
+using Message = core::StoredMessage;
 
-struct Message {
+// The header of a message file (at least kText bytes) and, for the text, every byte after it.
+struct MessageFile {
+    Message message;
     std::string bytes;
 
-    // A zero-terminated text field of `width` bytes.
-    std::string Text(size_t offset, size_t width) const {
-        const std::string field = bytes.substr(offset, width);
+    // A zero-terminated text field from `offset` up to `end` (exclusive).
+    std::string Text(size_t offset, size_t end) const {
+        const std::string field = bytes.substr(offset, end - offset);
         return field.substr(0, field.find('\0'));
     }
-    unsigned Word(size_t offset) const {
-        return static_cast<uint8_t>(bytes[offset]) |
-               static_cast<unsigned>(static_cast<uint8_t>(bytes[offset + 1])) << 8;
-    }
+    unsigned Word(size_t offset) const { return message.Word(offset); }
 };
 
 // Control characters made visible: 1 -> "^A".
@@ -58,7 +61,7 @@ std::string Attributes(unsigned word) {
                                           "audit request",
                                           "file update request"};
     std::string names;
-    for (int bit = 0; bit < 16; ++bit) {
+    for (unsigned bit = 0; bit < 16; ++bit) {
         if ((word & (1u << bit)) == 0) continue;
         if (!names.empty()) names += ", ";
         names += kBits[bit];
@@ -66,8 +69,18 @@ std::string Attributes(unsigned word) {
     return names;
 }
 
-void Field(const char* offsets, const char* name, const std::string& value) {
+// One line: the field's bytes ("0..35", or "164" for a 16-bit number), its name, its value.
+void Field(size_t first, size_t last, const char* name, const std::string& value) {
+    char offsets[32];
+    if (first == last) {
+        std::snprintf(offsets, sizeof offsets, "%zu", first);
+    } else {
+        std::snprintf(offsets, sizeof offsets, "%zu..%zu", first, last);
+    }
     std::printf("  %-11s %-17s %s\n", offsets, name, value.c_str());
+}
+void Field(size_t word_offset, const char* name, const std::string& value) {
+    Field(word_offset, word_offset, name, value);
 }
 
 std::string Address(unsigned zone, unsigned net, unsigned node, unsigned point) {
@@ -88,37 +101,54 @@ int main(int argc, char* argv[]) {
         std::perror(argv[1]);
         return 1;
     }
-    Message message;
+    MessageFile file;
     char buffer[4096];
     for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
-        message.bytes.append(buffer, got);
+        file.bytes.append(buffer, got);
     }
     std::fclose(in);
-    if (message.bytes.size() < kHeaderSize) {
-        std::fprintf(stderr, "msgdump: %s holds %zu bytes, fewer than a message header (190)\n",
-                     argv[1], message.bytes.size());
+    if (file.bytes.size() < Message::kText) {
+        std::fprintf(stderr, "msgdump: %s holds %zu bytes, fewer than a message header (%zu)\n",
+                     argv[1], file.bytes.size(), Message::kText);
         return 1;
     }
+    std::copy_n(file.bytes.begin(), std::min(file.bytes.size(), file.message.bytes.size()),
+                file.message.bytes.begin());
 
-    const Message& m = message;
+    const MessageFile& m = file;
     std::printf("%s: %zu bytes\n", argv[1], m.bytes.size());
-    Field("0..35", "from name", m.Text(0, 36));
-    Field("36..71", "to name", m.Text(36, 36));
-    Field("72..143", "subject", m.Text(72, 72));
-    Field("144..163", "date and time", m.Text(144, 20));
-    Field("164", "times read", std::to_string(m.Word(164)));
+    Field(Message::kFromName, Message::kToName - 1, "from name",
+          m.Text(Message::kFromName, Message::kToName));
+    Field(Message::kToName, Message::kSubject - 1, "to name",
+          m.Text(Message::kToName, Message::kSubject));
+    Field(Message::kSubject, Message::kDateTime - 1, "subject",
+          m.Text(Message::kSubject, Message::kDateTime));
+    Field(Message::kDateTime, Message::kTimesRead - 1, "date and time",
+          m.Text(Message::kDateTime, Message::kTimesRead));
+    Field(Message::kTimesRead, "times read", std::to_string(m.Word(Message::kTimesRead)));
     // Zone, net, node and point of each address lie apart in the header.
-    Field("166..183", "origin", Address(m.Word(178), m.Word(172), m.Word(168), m.Word(182)));
-    Field("166..183", "destination", Address(m.Word(176), m.Word(174), m.Word(166), m.Word(180)));
-    Field("170", "cost", std::to_string(m.Word(170)));
-    Field("184", "reply to", std::to_string(m.Word(184)));
-    Field("186", "attributes", std::to_string(m.Word(186)) + " = " + Attributes(m.Word(186)));
-    Field("188", "next reply", std::to_string(m.Word(188)));
+    const size_t first = Message::kDestNode;
+    const size_t last = Message::kOrigPoint + 1;
+    Field(first, last, "origin",
+          Address(m.Word(Message::kOrigZone), m.Word(Message::kOrigNet), m.Word(Message::kOrigNode),
+                  m.Word(Message::kOrigPoint)));
+    Field(first, last, "destination",
+          Address(m.Word(Message::kDestZone), m.Word(Message::kDestNet), m.Word(Message::kDestNode),
+                  m.Word(Message::kDestPoint)));
+    Field(Message::kCost, "cost", std::to_string(m.Word(Message::kCost)));
+    Field(Message::kReplyTo, "reply to", std::to_string(m.Word(Message::kReplyTo)));
+    Field(Message::kAttribute, "attributes",
+          std::to_string(m.Word(Message::kAttribute)) + " = " +
+              Attributes(m.Word(Message::kAttribute)));
+    Field(Message::kNextReply, "next reply", std::to_string(m.Word(Message::kNextReply)));
 
     // The text: control lines (byte 1 ... CR) up to the first zero byte.
-    const std::string text = m.bytes.substr(kHeaderSize);
+    const std::string text = m.bytes.substr(Message::kText);
     const std::string body = text.substr(0, text.find('\0'));
-    std::printf("  %-11s %-17s %zu bytes up to the zero, %zu in the area\n", "190..290", "text",
+    char offsets[32];
+    std::snprintf(offsets, sizeof offsets, text.empty() ? "%zu" : "%zu..%zu", Message::kText,
+                  m.bytes.size() - 1);
+    std::printf("  %-11s %-17s %zu bytes up to the zero, %zu in the area\n", offsets, "text",
                 body.size(), text.size());
     size_t start = 0;
     while (start < body.size()) {

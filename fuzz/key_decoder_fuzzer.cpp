@@ -10,7 +10,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "tui/event.h"
-#include "tui/key_map.h"
+#include "tui/ncurses/key_decoder.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void CheckEvent(const tui::Event& event, std::string_view bytes) {
     if (event.IsMouse()) {
         FUZZ_CHECK(event.where.x >= 0 && event.where.y >= 0, text);
     } else {
-        FUZZ_CHECK(event.what == tui::EventType::kKeyDown, text);
+        FUZZ_CHECK(event.what == tui::EventType::kKeyPress, text);
         FUZZ_CHECK(event.key_code != 0, text);
     }
 }

@@ -3,7 +3,7 @@
 // The payload is put in a trailer at the end of a stand-in executable; the app reads it at
 // start and the dialog is filled from it. Handing the data back gives ten fields that each
 // keep to their size (length byte at most the maximum, zeros after the text) and hold the
-// text they were loaded with (a directory may gain its trailing backslash). The drawn screen
+// text they were loaded with (a directory may gain its trailing separator). The drawn screen
 // holds no control byte: every byte shows as its glyph. The file system is only read.
 
 #include <cstdint>
@@ -15,11 +15,12 @@
 #include "core/hatch_record.h"
 #include "dos/dos.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/tui_testing/memory_terminal.h"
 #include "trailer/trailer.h"
-#include "tui/memory_terminal.h"
 #include "vindry/app.h"
 #include "vindry/hatch_dialog.h"
 #include "vindry/settings_record.h"
+#include "vindry/validators.h"
 
 namespace {
 
@@ -30,8 +31,10 @@ void CheckField(const core::PString<N>& loaded, const core::PString<N>& given, b
     for (size_t i = given.length; i < N; ++i) FUZZ_CHECK(given.chars[i] == '\0', name);
     const std::string_view in = loaded.view();
     const std::string_view out = given.view();
-    if (directory && !in.empty() && in.back() != '\\' && out.size() > in.size()) {
-        FUZZ_CHECK(out.substr(0, in.size()) == in && out.substr(in.size()) == "\\", name);
+    if (directory && !in.empty() && !vindry::EndsWithSeparator(in) && out.size() > in.size()) {
+        FUZZ_CHECK(out.substr(0, in.size()) == in &&
+                       out.substr(in.size()) == std::string(1, vindry::DirectorySeparator(in)),
+                   name);
     } else {
         FUZZ_CHECK(out == in, name);
     }
@@ -80,16 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     exe += static_cast<char>(trailer::kTrailerEndByte);
     fuzzing::WriteFile(harness.scratch / "VINDRY.EXE", exe);
 
-    tui::MemoryTerminal terminal(80, 25);
+    tui_testing::MemoryTerminal terminal(80, 25);
     vindry::VindryApp app(terminal, harness.dos, harness.trailer);
     FUZZ_CHECK(app.TrailerFound(), "the trailer was not found");
     FUZZ_CHECK(std::memcmp(&app.CurrentSettings(), &settings, sizeof settings) == 0,
                "the settings read differ from the stored ones");
     std::unique_ptr<vindry::HatchDialog> dialog = vindry::NewHatchDialog(app);
-    FUZZ_CHECK(dialog->DataSize() == core::kHatchRecordSize, "the dialog's record size");
 
     core::HatchRecord given;
-    std::memset(&given, 0xA5, sizeof given);
+    std::memset(static_cast<void*>(&given), 0xA5, sizeof given);  // garbage GetData must replace
     dialog->GetData(&given);
     const core::HatchRecord& loaded = settings.HatchData;
     CheckField(loaded.NetmailPath, given.NetmailPath, true, "NetmailPath");

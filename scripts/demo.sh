@@ -8,13 +8,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(cd "${1:-$root/build/bin}" && pwd)
 demo="$root/demo"
 
-# The two small tools come with the build; build them here when this build has none.
+# The two small tools come with the build; build them here (they need only core's headers)
+# when this build has none.
 tools="$bin"
 if [ ! -x "$bin/kxmake" ] || [ ! -x "$bin/msgdump" ]; then
     tools=$(mktemp -d)
     trap 'rm -rf "$tools"' EXIT
     for tool in kxmake msgdump; do
-        "${CXX:-c++}" -std=c++20 -O1 -o "$tools/$tool" "$root/examples/$tool.cpp"
+        "${CXX:-c++}" -std=c++20 -O1 -I "$root" -o "$tools/$tool" "$root/examples/$tool.cpp"
     done
 fi
 

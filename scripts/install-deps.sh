@@ -1,31 +1,82 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on a Debian machine (as root), or says what is
-# missing (otherwise). Quiet when everything is there.
+# Installs what a make target needs on a Debian machine (as root), or says what is missing
+# (otherwise). Quiet when everything is there.
+#
+#   scripts/install-deps.sh build   # make, make demo, make bench: compiler, CMake, ncursesw, strace
+#   scripts/install-deps.sh fuzz    # make fuzz: build, and clang with its fuzzer runtime
+#   scripts/install-deps.sh test    # make test, make stress: build, fuzz, and what the tests run
+#   scripts/install-deps.sh all     # make deps: everything the targets above use
 set -euo pipefail
 
-need=()
+group=${1:-all}
+case $group in
+    build | fuzz | test | all) ;;
+    *)
+        echo "usage: $0 build|fuzz|test|all" >&2
+        exit 2
+        ;;
+esac
+
 have_cmd() { command -v "$1" >/dev/null 2>&1; }
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
-for pair in cmake:cmake g++:g++ make:make pkg-config:pkgconf faketime:faketime tmux:tmux \
-            clang++:clang setpriv:util-linux groff:groff strace:strace; do
-    cmd=${pair%%:*}; pkg=${pair#*:}
-    have_cmd "$cmd" || need+=("$pkg")
-done
-for pkg in libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev; do
-    have_pkg "$pkg" || need+=("$pkg")
-done
+# The major version of the clang on the PATH: "Debian clang version 14.0.6" -> 14.
+clang_major() { clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1; }
 
-if [ ${#need[@]} -eq 0 ]; then
-    exit 0
-fi
-if [ "$(id -u)" -eq 0 ] && have_cmd apt-get; then
-    echo "Installing: ${need[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq || true
-    apt-get install -y -qq --no-install-recommends "${need[@]}"
-else
+# Sets `need` to the packages of the group that are missing. Commands are looked for on the
+# PATH (a tool installed another way counts), libraries as Debian packages.
+missing() {
+    # strace: make bench counts the system calls of a hatch next to cat's.
+    local commands=(cmake:cmake make:make g++:g++ pkg-config:pkgconf strace:strace)
+    local packages=(libncurses-dev)
+    if [ "$group" != build ]; then
+        commands+=(clang++:clang)
+    fi
+    if [ "$group" = test ] || [ "$group" = all ]; then
+        # GoogleTest; faketime fixes the clock of the end-to-end runs; tmux drives vindry in a
+        # terminal; groff renders the manual pages; setpriv runs permission cases as nobody;
+        # crashmail and binkd read and carry what gostrel writes.
+        commands+=(faketime:faketime tmux:tmux groff:groff-base setpriv:util-linux)
+        commands+=(crashmail:crashmail binkd:binkd)
+        packages+=(libgtest-dev)
+    fi
+    need=()
+    local pair
+    for pair in "${commands[@]}"; do
+        have_cmd "${pair%%:*}" || need+=("${pair#*:}")
+    done
+    local pkg
+    for pkg in "${packages[@]}"; do
+        have_pkg "$pkg" || need+=("$pkg")
+    done
+    # libFuzzer and the sanitizers' runtime of the installed clang (known once clang is there).
+    local major
+    major=$(clang_major)
+    if [ "$group" != build ] && [ -n "$major" ] && ! have_pkg "libclang-rt-$major-dev"; then
+        need+=("libclang-rt-$major-dev")
+    fi
+}
+
+# binkd lives in /usr/sbin, which a user's PATH may lack.
+PATH=$PATH:/usr/sbin:/sbin
+
+missing
+[ ${#need[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -ne 0 ] || ! have_cmd apt-get; then
     echo "Missing packages: ${need[*]}" >&2
     echo "Install them with: sudo apt-get install ${need[*]}" >&2
+    if [ "$group" != build ] && [ -z "$(clang_major)" ]; then
+        echo "then the clang runtime: sudo apt-get install libclang-rt-N-dev (N from clang --version)" >&2
+    fi
     exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+echo "Installing: ${need[*]}"
+apt-get update -qq || true
+apt-get install -y -qq --no-install-recommends "${need[@]}"
+# A clang installed just now tells only now which runtime it needs.
+missing
+if [ ${#need[@]} -gt 0 ]; then
+    echo "Installing: ${need[*]}"
+    apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi

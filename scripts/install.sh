@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs gostrel and vindry with their manual pages under a prefix, or removes them.
 #
-#   scripts/install.sh install BIN_DIR PREFIX    # BIN_DIR holds the built gostrel and vindry
+#   scripts/install.sh install BIN_DIR PREFIX    # BIN_DIR: the built gostrel, vindry, settingscopy
 #   scripts/install.sh uninstall PREFIX
 #
 # Each program keeps its settings at the end of its own executable file and saves them by
 # writing a new copy beside it, so the user who runs it must be able to write both the file and
 # its directory: the install warns when that user cannot. Replacing an installed program keeps
-# the settings it carries.
+# the settings it carries: settingscopy, built with the programs, carries them over.
 set -euo pipefail
 
 programs=(gostrel vindry)
@@ -17,22 +17,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 usage() {
     echo "usage: $0 install BIN_DIR PREFIX | uninstall PREFIX" >&2
     exit 2
-}
-
-# The settings payload of each program: its trailer is the byte 10, "PCkS SMODF", the payload
-# and the byte 26 at the very end of the file.
-payload_size() {
-    case $1 in
-        gostrel) echo 80 ;;
-        vindry) echo 700 ;;
-    esac
-}
-
-# True when FILE ends with a settings trailer of PAYLOAD bytes.
-has_trailer() {
-    local file=$1 size=$(($2 + 12))
-    [ -f "$file" ] && [ "$(stat -c %s "$file")" -ge "$size" ] || return 1
-    cmp -s <(tail -c "$size" "$file" | head -c 11) <(printf '\nPCkS SMODF')
 }
 
 # The user who will run the programs: the one who called sudo, else the one running this.
@@ -58,14 +42,22 @@ user_may_write() {
 temp=''
 trap '[ -z "$temp" ] || rm -f "$temp"' EXIT
 
+# Installs SOURCE as DEST with MODE; for a PROGRAM, the settings DEST carries go along.
 install_file() {
-    local source=$1 dest=$2 mode=$3 keep_settings=${4:-0}
+    local source=$1 dest=$2 mode=$3 program=${4:-}
     temp=$(mktemp "$(dirname "$dest")/.install.XXXXXX")
     cp "$source" "$temp"
-    if [ "$keep_settings" -gt 0 ] && has_trailer "$dest" "$keep_settings" &&
-        ! has_trailer "$temp" "$keep_settings"; then
-        tail -c "$((keep_settings + 12))" "$dest" >>"$temp"
-        echo "  kept the settings stored in $dest"
+    if [ -n "$program" ] && [ -f "$dest" ]; then
+        local status=0
+        "$settingscopy" "$program" "$dest" "$temp" || status=$?
+        case $status in
+            0) echo "  kept the settings stored in $dest" ;;
+            1) ;;  # none to keep
+            *)
+                echo "could not carry the settings of $dest over" >&2
+                exit 1
+                ;;
+        esac
     fi
     chmod "$mode" "$temp"
     # A rename, not a copy over the file: a program that is running keeps its old file.
@@ -76,12 +68,13 @@ install_file() {
 
 do_install() {
     local bin_dir=$1 prefix=$2
-    for program in "${programs[@]}"; do
+    for program in "${programs[@]}" settingscopy; do
         if [ ! -x "$bin_dir/$program" ]; then
             echo "$bin_dir/$program is missing: run make first" >&2
             exit 1
         fi
     done
+    settingscopy=$bin_dir/settingscopy
     for page in "${pages[@]}"; do
         if [ ! -f "$root/man/$page" ]; then
             echo "$root/man/$page is missing" >&2
@@ -95,7 +88,7 @@ do_install() {
     fi
     echo "Installing into $prefix"
     for program in "${programs[@]}"; do
-        install_file "$bin_dir/$program" "$bindir/$program" 755 "$(payload_size "$program")"
+        install_file "$bin_dir/$program" "$bindir/$program" 755 "$program"
     done
     for page in "${pages[@]}"; do
         install_file "$root/man/$page" "$mandir/$page" 644

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 build="${1:-build}"
 jobs="${JOBS:-$(nproc)}"
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHATCH_TESTS=ON >/dev/null
 targets=(gostrel robustness_process_test robustness_fault_test)
 cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 export HATCH_BIN_DIR="$PWD/$build/bin"
@@ -37,7 +37,7 @@ status=0
 HATCH_STRESS_KILLS="${KILLS:-200}" run "$HATCH_BIN_DIR/robustness_process_test" \
     --gtest_filter='CrashSafety.*' || status=1
 HATCH_STRESS_ROUNDS="${SETLOG_ROUNDS:-100}" run "$HATCH_BIN_DIR/robustness_process_test" \
-    --gtest_filter='Concurrency.AHatchDuringSetLog*' || status=1
+    --gtest_filter='Concurrency.HatchesDuringSetLog*' || status=1
 run "$HATCH_BIN_DIR/robustness_process_test" --gtest_filter='Concurrency.Fifty*' \
     --gtest_repeat="${PARALLEL_REPEATS:-10}" || status=1
 run "$HATCH_BIN_DIR/robustness_fault_test" || status=1

@@ -89,7 +89,7 @@ void Application::GetEvent(Event& event) {
         return;
     }
     if (status_line_ == nullptr) return;
-    if (event.what == EventType::kKeyDown) {
+    if (event.what == EventType::kKeyPress) {
         status_line_->HandleEvent(event);
     } else if (event.IsMouse() &&
                (status_line_->tracking() || (event.what == EventType::kMouseDown &&
@@ -117,9 +117,12 @@ void Application::Route(Event& event, View& modal) {
     modal.HandleEvent(event);
 }
 
-uint16_t Application::ExecView(View& view, void* record) {
+uint16_t Application::ExecView(View& view) { return Run(view, nullptr, nullptr); }
+
+uint16_t Application::Run(View& view, const std::function<void()>& load,
+                          const std::function<void()>& store) {
     if (desktop_ == nullptr) throw std::logic_error("Application::ExecView before Init");
-    if (!view.Valid(cmValid)) return cmCancel;
+    if (!view.Valid(kCmValid)) return kCmCancel;
 
     View* const saved_modal = modal_;
     desktop_->InsertBorrowed(view);
@@ -135,7 +138,7 @@ uint16_t Application::ExecView(View& view, void* record) {
         }
     } restore{*this, view, saved_modal};
 
-    if (record != nullptr) view.SetData(record);
+    if (load) load();
     view.SetState(kModal, true);
     modal_ = &view;
     do {
@@ -147,7 +150,7 @@ uint16_t Application::ExecView(View& view, void* record) {
         } while (view.end_state_ == 0);
     } while (!view.Valid(view.end_state_));
     const uint16_t result = view.end_state_;
-    if (record != nullptr && result != cmCancel) view.GetData(record);
+    if (store && result != kCmCancel) store();
     return result;
 }
 

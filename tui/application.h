@@ -1,8 +1,10 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "tui/desktop.h"
 #include "tui/group.h"
@@ -34,11 +36,20 @@ class Application : public Group {
     virtual std::unique_ptr<MenuBar> InitMenuBar(const Rect& bounds);        // empty menu line
     virtual std::unique_ptr<Desktop> InitDesktop(const Rect& bounds);        // blue pattern
 
-    // Runs `view` modally on the desktop and returns the command that ended it. When `record`
-    // is given, SetData(record) runs before, and GetData(record) after unless the result is
-    // cmCancel. The caller keeps owning the view; it is out of the desktop again on return.
-    // A view that is not Valid(cmValid) is not run: the result is then cmCancel.
-    uint16_t ExecView(View& view, void* record = nullptr);
+    // Runs `view` modally on the desktop and returns the command that ended it. The caller
+    // keeps owning the view; it is out of the desktop again on return. A view that is not
+    // Valid(kCmValid) is not run: the result is then kCmCancel.
+    uint16_t ExecView(View& view);
+    // The same with a data record: view.SetData(data) once the view is on the desktop, and
+    // view.GetData(&data) after the run unless it ended with kCmCancel. The view's own SetData
+    // and GetData say which type of record it takes (FileDialog: a TextField<79>; a
+    // RecordDialog<R>: an R), so a record of another type or size does not compile.
+    template <class DataView, class Data>
+    uint16_t ExecView(DataView& view, Data& data) {
+        return Run(
+            view, [&view, &data] { view.SetData(std::as_const(data)); },
+            [&view, &data] { view.GetData(&data); });
+    }
 
     // The next event: a queued one, else (after showing the screen) the terminal's. Keys and
     // clicks first pass the status line, which may turn them into commands.
@@ -62,6 +73,9 @@ class Application : public Group {
     void EndModal(uint16_t command) override;
 
   private:
+    // The modal run: `load` after the view is on the desktop, `store` after a run that did not
+    // end with kCmCancel.
+    uint16_t Run(View& view, const std::function<void()>& load, const std::function<void()>& store);
     void Layout();
     void Route(Event& event, View& modal);
     Terminal& terminal_;

@@ -65,7 +65,7 @@ void Button::HandleEvent(Event& event) {
             ClearEvent(event);
             break;
         }
-        case EventType::kKeyDown: {
+        case EventType::kKeyPress: {
             const char hot = HotChar(title_);
             if (hot != 0 && AltKeyChar(event.key_code) == hot) {
                 Press();
@@ -77,7 +77,7 @@ void Button::HandleEvent(Event& event) {
             break;
         }
         case EventType::kBroadcast:
-            if (event.command == cmDefault && IsDefault() && !Disabled()) {
+            if (event.command == kCmDefault && IsDefault() && !Disabled()) {
                 Press();
                 ClearEvent(event);
             }

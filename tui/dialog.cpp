@@ -7,22 +7,22 @@ Dialog::Dialog(const Rect& bounds, std::string title) : Window(bounds, std::move
 void Dialog::HandleEvent(Event& event) {
     Window::HandleEvent(event);
     switch (event.what) {
-        case EventType::kKeyDown:
+        case EventType::kKeyPress:
             if (event.key_code == kKeyEsc) {
                 ClearEvent(event);
-                PutEvent(Event::Command(cmCancel, this));
+                PutEvent(Event::Command(kCmCancel, this));
             } else if (event.key_code == kKeyEnter) {
-                Event press = Event::Broadcast(cmDefault, this);
+                Event press = Event::Broadcast(kCmDefault, this);
                 Group::HandleEvent(press);
                 ClearEvent(event);
             }
             break;
         case EventType::kCommand:
             switch (event.command) {
-                case cmOK:
-                case cmCancel:
-                case cmYes:
-                case cmNo:
+                case kCmOk:
+                case kCmCancel:
+                case kCmYes:
+                case kCmNo:
                     if (GetState(kModal)) {
                         EndModal(event.command);
                         ClearEvent(event);

@@ -6,24 +6,26 @@
 
 namespace tui {
 
+class View;
+
 // Commands. The framework keeps the numbers below 1000; a program's own commands start at 1000.
-inline constexpr uint16_t cmValid = 0;
-inline constexpr uint16_t cmQuit = 1;
-inline constexpr uint16_t cmClose = 4;  // a window's close box (info: the window)
-inline constexpr uint16_t cmOK = 10;
-inline constexpr uint16_t cmCancel = 11;
-inline constexpr uint16_t cmYes = 12;
-inline constexpr uint16_t cmNo = 13;
-inline constexpr uint16_t cmDefault = 14;
-inline constexpr uint16_t cmFileOpen = 800;     // the file dialog's "~O~pen" button
-inline constexpr uint16_t cmFileReplace = 801;  // "~R~eplace"
-inline constexpr uint16_t cmFileClear = 802;    // "~C~lear"
-inline constexpr uint16_t cmHistory = 803;      // open the history list of a name line
+inline constexpr uint16_t kCmValid = 0;
+inline constexpr uint16_t kCmQuit = 1;
+inline constexpr uint16_t kCmClose = 4;  // a window's close box (info: the window)
+inline constexpr uint16_t kCmOk = 10;
+inline constexpr uint16_t kCmCancel = 11;
+inline constexpr uint16_t kCmYes = 12;
+inline constexpr uint16_t kCmNo = 13;
+inline constexpr uint16_t kCmDefault = 14;
+inline constexpr uint16_t kCmFileOpen = 800;     // the file dialog's "~O~pen" button
+inline constexpr uint16_t kCmFileReplace = 801;  // "~R~eplace"
+inline constexpr uint16_t kCmFileClear = 802;    // "~C~lear"
+inline constexpr uint16_t kCmHistory = 803;      // open the history list of a name line
 // Broadcasts.
-inline constexpr uint16_t cmReceivedFocus = 50;     // info: the view that took the focus
-inline constexpr uint16_t cmReleasedFocus = 51;     // info: the view that lost it
-inline constexpr uint16_t cmListItemFocused = 52;   // info: the list viewer
-inline constexpr uint16_t cmListItemSelected = 53;  // Enter or double click; info: the list
+inline constexpr uint16_t kCmReceivedFocus = 50;     // info: the view that took the focus
+inline constexpr uint16_t kCmReleasedFocus = 51;     // info: the view that lost it
+inline constexpr uint16_t kCmListItemFocused = 52;   // info: the list viewer
+inline constexpr uint16_t kCmListItemSelected = 53;  // Enter or double click; info: the list
 
 // BIOS keyboard codes: scan code in the high byte, character in the low byte.
 inline constexpr uint16_t kKeyEsc = 0x011B;
@@ -52,8 +54,8 @@ inline constexpr uint8_t kMouseRight = 0x02;
 inline constexpr uint8_t kMouseMiddle = 0x04;
 
 enum class EventType : uint8_t {
-    kNothing,  // no event, or one a view has consumed
-    kKeyDown,
+    kNothing,   // no event, or one a view has consumed
+    kKeyPress,  // a key; key_code holds its BIOS code
     kMouseDown,
     kMouseUp,
     kMouseMove,
@@ -70,11 +72,11 @@ struct Event {
     uint8_t buttons = 0;
     bool double_click = false;
     uint16_t command = 0;
-    const void* info = nullptr;  // a command's or broadcast's argument (often the sender)
+    const View* info = nullptr;  // the view that sent a command or broadcast, if one did
 
     uint8_t CharCode() const { return static_cast<uint8_t>(key_code & 0xFF); }
     uint8_t ScanCode() const { return static_cast<uint8_t>(key_code >> 8); }
-    bool IsKey(uint16_t code) const { return what == EventType::kKeyDown && key_code == code; }
+    bool IsKey(uint16_t code) const { return what == EventType::kKeyPress && key_code == code; }
     bool IsCommand(uint16_t cmd) const { return what == EventType::kCommand && command == cmd; }
     bool IsMouse() const {
         return what == EventType::kMouseDown || what == EventType::kMouseUp ||
@@ -83,18 +85,18 @@ struct Event {
 
     static Event Key(uint16_t code) {
         Event e;
-        e.what = EventType::kKeyDown;
+        e.what = EventType::kKeyPress;
         e.key_code = code;
         return e;
     }
-    static Event Command(uint16_t cmd, const void* info = nullptr) {
+    static Event Command(uint16_t cmd, const View* info = nullptr) {
         Event e;
         e.what = EventType::kCommand;
         e.command = cmd;
         e.info = info;
         return e;
     }
-    static Event Broadcast(uint16_t cmd, const void* info = nullptr) {
+    static Event Broadcast(uint16_t cmd, const View* info = nullptr) {
         Event e = Command(cmd, info);
         e.what = EventType::kBroadcast;
         return e;

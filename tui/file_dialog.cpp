@@ -1,7 +1,6 @@
 #include "tui/file_dialog.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "tui/application.h"
@@ -42,7 +41,7 @@ class HistoryIcon : public View {
     }
     void HandleEvent(Event& event) override {
         if (event.what == EventType::kMouseDown) {
-            PutEvent(Event::Command(cmHistory, this));
+            PutEvent(Event::Command(kCmHistory, this));
             ClearEvent(event);
         }
     }
@@ -59,8 +58,8 @@ class HistoryList : public Dialog {
     size_t Chosen() const { return list_->Current(); }
     void HandleEvent(Event& event) override {
         Dialog::HandleEvent(event);
-        if (event.what == EventType::kBroadcast && event.command == cmListItemSelected) {
-            EndModal(cmOK);
+        if (event.what == EventType::kBroadcast && event.command == kCmListItemSelected) {
+            EndModal(kCmOk);
             ClearEvent(event);
         }
     }
@@ -99,22 +98,23 @@ FileDialog::FileDialog(FileSystem& fs, std::string wildcard, std::string title,
         const char* title;
         uint16_t command;
     };
-    const Choice choices[] = {{kOkButton, "O~K~", cmOK},
-                              {kOpenButton, "~O~pen", cmFileOpen},
-                              {kReplaceButton, "~R~eplace", cmFileReplace},
-                              {kClearButton, "~C~lear", cmFileClear}};
+    const Choice choices[] = {{kOkButton, "O~K~", kCmOk},
+                              {kOpenButton, "~O~pen", kCmFileOpen},
+                              {kReplaceButton, "~R~eplace", kCmFileReplace},
+                              {kClearButton, "~C~lear", kCmFileClear}};
     int y = 3;
     bool have_default = false;
     for (const Choice& c : choices) {
         if (!(options & c.flag)) continue;
-        const bool is_default = !have_default && c.command != cmFileClear;
+        const bool is_default = !have_default && c.command != kCmFileClear;
         have_default = have_default || is_default;
         Insert(std::make_unique<Button>(Rect(kButtonLeft, y, kButtonRight, y + 2), c.title,
                                         c.command,
                                         is_default ? Button::kDefault : Button::kNormal));
         y += 3;
     }
-    Insert(std::make_unique<Button>(Rect(kButtonLeft, y, kButtonRight, y + 2), "Cancel", cmCancel));
+    Insert(
+        std::make_unique<Button>(Rect(kButtonLeft, y, kButtonRight, y + 2), "Cancel", kCmCancel));
     info_ = Insert(std::make_unique<StaticText>(Rect(3, 16, 3 + kInfoWidth, 17), ""));
 
     name_line_->SetText(wildcard_);
@@ -199,7 +199,7 @@ void FileDialog::OpenHistory() {
     const Point at = name_line_->MakeGlobal({0, 1}) - app->desktop()->MakeGlobal({0, 0});
     const int rows = std::min(static_cast<int>(items.size()), 6) + 2;
     HistoryList popup(Rect(at.x - 1, at.y, at.x + name_line_->Size().x + 4, at.y + rows), items);
-    if (app->ExecView(popup) == cmOK) {
+    if (app->ExecView(popup) == kCmOk) {
         name_line_->SetText(items[popup.Chosen()]);
         name_line_->SelectAll(true);
     }
@@ -207,31 +207,31 @@ void FileDialog::OpenHistory() {
 
 void FileDialog::HandleEvent(Event& event) {
     Dialog::HandleEvent(event);
-    if ((event.IsKey(kKeyDown) && Current() == name_line_) || event.IsCommand(cmHistory)) {
+    if ((event.IsKey(kKeyDown) && Current() == name_line_) || event.IsCommand(kCmHistory)) {
         ClearEvent(event);
         OpenHistory();
         return;
     }
     if (event.what == EventType::kBroadcast && event.info == file_list_ &&
-        (event.command == cmListItemFocused || event.command == cmListItemSelected)) {
+        (event.command == kCmListItemFocused || event.command == kCmListItemSelected)) {
         const size_t i = file_list_->Current();
         if (i < entries_.size()) {
             const DirEntry& entry = entries_[i];
             name_line_->SetText(entry.directory ? entry.name + fs_.Separator() + wildcard_
                                                 : entry.name);
-            if (event.command == cmListItemSelected && Accept(name_line_->Text())) {
-                EndModal(cmOK);
+            if (event.command == kCmListItemSelected && Accept(name_line_->Text())) {
+                EndModal(kCmOk);
             }
         }
         ClearEvent(event);
     } else if (event.what == EventType::kCommand) {
         switch (event.command) {
-            case cmFileOpen:
-            case cmFileReplace:
+            case kCmFileOpen:
+            case kCmFileReplace:
                 EndModal(event.command);
                 ClearEvent(event);
                 break;
-            case cmFileClear:
+            case kCmFileClear:
                 name_line_->SetText("");
                 ClearEvent(event);
                 break;
@@ -242,32 +242,23 @@ void FileDialog::HandleEvent(Event& event) {
 }
 
 bool FileDialog::Valid(uint16_t command) {
-    if (command == cmValid || command == cmCancel) return Dialog::Valid(command);
+    if (command == kCmValid || command == kCmCancel) return Dialog::Valid(command);
     if (!Accept(name_line_->Text())) return false;
     return Dialog::Valid(command);
 }
 
-size_t FileDialog::DataSize() { return kMaxPath + 1; }
-
-void FileDialog::GetData(void* record) {
-    auto* bytes = static_cast<unsigned char*>(record);
-    std::memset(bytes, 0, kMaxPath + 1);
-    const std::string& text = chosen_.empty() ? name_line_->Text() : chosen_;
-    const size_t len = std::min(text.size(), kMaxPath);
-    bytes[0] = static_cast<unsigned char>(len);
-    std::memcpy(bytes + 1, text.data(), len);
-}
-
-void FileDialog::SetData(const void* record) {
-    const auto* bytes = static_cast<const unsigned char*>(record);
-    const size_t len = std::min<size_t>(bytes[0], kMaxPath);
-    const std::string text(reinterpret_cast<const char*>(bytes + 1), len);
+void FileDialog::SetData(const TextField<kMaxPath>& name) {
+    const std::string text(name.Get());
     if (fs_.HasWildcards(text)) {
         Accept(text);
     } else {
         name_line_->SetText(text);
     }
     name_line_->SelectAll(true);
+}
+
+void FileDialog::GetData(TextField<kMaxPath>* chosen) {
+    chosen->Set(chosen_.empty() ? name_line_->Text() : chosen_);
 }
 
 }  // namespace tui

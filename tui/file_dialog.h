@@ -6,6 +6,7 @@
 
 #include "tui/dialog.h"
 #include "tui/file_system.h"
+#include "tui/text_field.h"
 
 namespace tui {
 
@@ -26,14 +27,15 @@ class StaticText;
 // in the list enters a directory or chooses a file; moving in the list copies the item's name
 // into the name line.
 //
-// Record: a string of max 79 (80 bytes). SetData puts the text into the name line (a text
-// with wildcards also becomes the wildcard); GetData gives the chosen file's full path.
+// Data: a name of at most kMaxPath characters (a TextField<kMaxPath>). SetData puts it into the
+// name line (a name with wildcards also becomes the wildcard); GetData hands over the chosen
+// file's full path.
 class FileDialog : public Dialog {
   public:
-    static constexpr uint16_t kOkButton = 0x0001;       // "O~K~", cmOK
-    static constexpr uint16_t kOpenButton = 0x0002;     // "~O~pen", cmFileOpen
-    static constexpr uint16_t kReplaceButton = 0x0004;  // "~R~eplace", cmFileReplace
-    static constexpr uint16_t kClearButton = 0x0008;    // "~C~lear", cmFileClear
+    static constexpr uint16_t kOkButton = 0x0001;       // "O~K~", kCmOk
+    static constexpr uint16_t kOpenButton = 0x0002;     // "~O~pen", kCmFileOpen
+    static constexpr uint16_t kReplaceButton = 0x0004;  // "~R~eplace", kCmFileReplace
+    static constexpr uint16_t kClearButton = 0x0008;    // "~C~lear", kCmFileClear
     static constexpr size_t kMaxPath = 79;
 
     FileDialog(FileSystem& fs, std::string wildcard, std::string title, std::string input_label,
@@ -41,16 +43,16 @@ class FileDialog : public Dialog {
 
     const std::string& directory() const { return directory_; }
     const std::string& wildcard() const { return wildcard_; }
-    // The full path chosen, once the dialog ended with a command other than cmCancel.
+    // The full path chosen, once the dialog ended with a command other than kCmCancel.
     const std::string& chosen() const { return chosen_; }
     InputLine* name_line() const { return name_line_; }
     ListViewer* file_list() const { return file_list_; }
 
     void HandleEvent(Event& event) override;
     bool Valid(uint16_t command) override;
-    size_t DataSize() override;
-    void GetData(void* record) override;
-    void SetData(const void* record) override;
+    void SetData(const TextField<kMaxPath>& name);
+    // The chosen file's full path; the name line's text when no file was chosen.
+    void GetData(TextField<kMaxPath>* chosen);
 
   private:
     // Acts on the name line's text; true when it named a file (now in chosen_).

@@ -18,8 +18,10 @@ struct PathSplit {
     std::string name;
 };
 
-// What the file dialog needs of the file system. A program gives it its own paths (the DOS
-// kind: C:\DIR\FILE.EXT); HostFileSystem is a plain POSIX one for tests and samples.
+// What the file dialog needs of the file system. The framework knows no path syntax and no
+// wildcard rule of its own: a program plugs in its platform's (vindry: the DOS services, with
+// DOS paths C:\DIR\FILE.EXT and the DOS wildcard match), so that the dialog lists and accepts
+// exactly what the program's own file operations will find.
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -29,30 +31,15 @@ class FileSystem {
     // "." and ".." resolved. "..\X.KX" in "C:\IN" -> "C:\X.KX".
     virtual std::string Expand(std::string_view name, std::string_view dir) = 0;
     // The subdirectories of the full directory `dir` (".." included unless `dir` is a root,
-    // "." never) and the files in it that match `wildcard` ("*.*" matches all).
+    // "." never) and the files in it that match `wildcard`.
     virtual std::vector<DirEntry> List(std::string_view dir, std::string_view wildcard) = 0;
     virtual bool IsDirectory(std::string_view path) = 0;
     virtual PathSplit Split(std::string_view path) = 0;
-    // True when `name` holds wildcard characters ('*' or '?' by default).
-    virtual bool HasWildcards(std::string_view name);
+    // True when `name` is a wildcard (the dialog then filters the list with it) rather than
+    // a name.
+    virtual bool HasWildcards(std::string_view name) = 0;
     // The path separator, shown after directory names in the list ('\\' by default).
     virtual char Separator() const { return '\\'; }
 };
-
-// The host's files with POSIX paths: "/tmp/t", '/' as separator, case-sensitive names;
-// wildcards '*' and '?' ("*.*" matches every name). Hidden entries (".x") are listed too.
-class HostFileSystem : public FileSystem {
-  public:
-    std::string CurrentDir() override;
-    std::string Expand(std::string_view name, std::string_view dir) override;
-    std::vector<DirEntry> List(std::string_view dir, std::string_view wildcard) override;
-    bool IsDirectory(std::string_view path) override;
-    PathSplit Split(std::string_view path) override;
-    char Separator() const override { return '/'; }
-};
-
-// DOS-style wildcard match of one name: '?' one character, '*' any run, "*.*" everything;
-// letters compared without regard to ASCII case.
-bool MatchWildcard(std::string_view pattern, std::string_view name);
 
 }  // namespace tui

@@ -121,7 +121,7 @@ void Group::Draw(Canvas& canvas) {
 void Group::HandleEvent(Event& event) {
     View::HandleEvent(event);
     switch (event.what) {
-        case EventType::kKeyDown:
+        case EventType::kKeyPress:
         case EventType::kCommand: {
             // A view may remove itself or others while handling; walk a copy.
             const std::vector<View*> snapshot = children_;
@@ -181,7 +181,7 @@ void Group::SetState(uint16_t flags, bool enable) {
 }
 
 bool Group::Valid(uint16_t command) {
-    if (command == cmCancel) return true;
+    if (command == kCmCancel) return true;
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
         if ((*it)->Disabled()) continue;
         if (!(*it)->Valid(command)) return false;
@@ -189,26 +189,12 @@ bool Group::Valid(uint16_t command) {
     return true;
 }
 
-size_t Group::DataSize() {
-    size_t total = 0;
-    for (View* v : children_) total += v->DataSize();
-    return total;
+void Group::LoadData() {
+    for (View* v : children_) v->LoadData();
 }
 
-void Group::GetData(void* record) {
-    auto* p = static_cast<unsigned char*>(record);
-    for (View* v : children_) {
-        v->GetData(p);
-        p += v->DataSize();
-    }
-}
-
-void Group::SetData(const void* record) {
-    const auto* p = static_cast<const unsigned char*>(record);
-    for (View* v : children_) {
-        v->SetData(p);
-        p += v->DataSize();
-    }
+void Group::StoreData() {
+    for (View* v : children_) v->StoreData();
 }
 
 }  // namespace tui

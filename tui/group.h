@@ -8,7 +8,7 @@
 namespace tui {
 
 // A view made of views, kept in insertion order: that order is the drawing order (later ones
-// on top), the focus order and the data order.
+// on top), the focus order and the order of the data transfer.
 //
 // Event routing: key and command events go to pre-processing children, then to the current
 // child, then to post-processing children (labels and buttons, for their hot keys), until one
@@ -44,12 +44,11 @@ class Group : public View {
     void HandleEvent(Event& event) override;
     void SetState(uint16_t flags, bool enable) override;
     // Asks every enabled child, from the last inserted to the first, and stops at the first
-    // that refuses. cmCancel asks nobody.
+    // that refuses. kCmCancel asks nobody.
     bool Valid(uint16_t command) override;
-    // The children's records one after the other, in insertion order.
-    size_t DataSize() override;
-    void GetData(void* record) override;
-    void SetData(const void* record) override;
+    // Every child's, in insertion order.
+    void LoadData() override;
+    void StoreData() override;
 
   protected:
     // Paints what lies under the children (nothing by default; a window fills its interior).

@@ -1,21 +1,20 @@
 #include "tui/input_line.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "tui/palette.h"
 
 namespace tui {
 namespace {
 
-constexpr uint8_t kLeftArrow = 0x11;      // more text to the left
-constexpr uint8_t kRightArrow = 0x10;     // more text to the right
-constexpr size_t kMaxRecordString = 255;  // a length byte counts no further
+constexpr uint8_t kLeftArrow = 0x11;   // more text to the left
+constexpr uint8_t kRightArrow = 0x10;  // more text to the right
+constexpr size_t kLongestText = 255;   // as long as a TextField may be
 
 }  // namespace
 
 InputLine::InputLine(const Rect& bounds, size_t max_length, std::unique_ptr<Validator> validator)
-    : View(bounds), max_length_(std::clamp<size_t>(max_length, 1, kMaxRecordString)) {
+    : View(bounds), max_length_(std::clamp<size_t>(max_length, 1, kLongestText)) {
     SetOptions(kSelectable, true);
     SetState(kCursorVisible, true);
     SetValidator(std::move(validator));
@@ -104,7 +103,7 @@ void InputLine::HandleEvent(Event& event) {
         ClearEvent(event);
         return;
     }
-    if (event.what != EventType::kKeyDown || !Focused()) return;
+    if (event.what != EventType::kKeyPress || !Focused()) return;
 
     const std::string old_text = text_;
     const size_t old_cur = cur_pos_;
@@ -177,39 +176,23 @@ void InputLine::SetState(uint16_t flags, bool enable) {
 }
 
 bool InputLine::Valid(uint16_t command) {
-    if (command == cmValid || command == cmCancel || !validator_) return true;
+    if (command == kCmValid || command == kCmCancel || !validator_) return true;
     if (validator_->Valid(text_)) return true;
     Select();
     return false;
 }
 
-size_t InputLine::DataSize() {
-    if (validator_) {
-        std::string scratch = text_;
-        if (size_t n = validator_->Transfer(scratch, nullptr, TransferMode::kDataSize)) return n;
-    }
-    return max_length_ + 1;
-}
-
-void InputLine::GetData(void* record) {
-    if (validator_ && validator_->Transfer(text_, record, TransferMode::kGetData) != 0) return;
-    auto* bytes = static_cast<unsigned char*>(record);
-    std::memset(bytes, 0, max_length_ + 1);
-    const size_t len = std::min(text_.size(), max_length_);
-    bytes[0] = static_cast<unsigned char>(len);
-    std::memcpy(bytes + 1, text_.data(), len);
-}
-
-void InputLine::SetData(const void* record) {
-    if (validator_ &&
-        validator_->Transfer(text_, const_cast<void*>(record), TransferMode::kSetData) != 0) {
-        if (text_.size() > max_length_) text_.resize(max_length_);
-    } else {
-        const auto* bytes = static_cast<const unsigned char*>(record);
-        const size_t len = std::min<size_t>(bytes[0], max_length_);
-        text_.assign(reinterpret_cast<const char*>(bytes + 1), len);
-    }
+void InputLine::Load(std::string_view text) {
+    text_.assign(text.substr(0, max_length_));
     SelectAll(true);
+}
+
+void InputLine::LoadData() {
+    if (field_) Load(field_->Get());
+}
+
+void InputLine::StoreData() {
+    if (field_) field_->Set(text_);
 }
 
 }  // namespace tui

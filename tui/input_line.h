@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
+#include "tui/text_field.h"
 #include "tui/validators.h"
 #include "tui/view.h"
 
@@ -19,12 +21,23 @@ namespace tui {
 // the edit (text, cursor and selection as before); an acceptance takes the possibly changed
 // copy, cut to the maximum.
 //
-// Record: a string of max N, N + 1 bytes: the length byte, then the characters; GetData clears
-// all N + 1 bytes first. SetData with a length byte above N shows the first N characters.
+// Data: a line may be bound to a text field of a program's record (TextBinding). It then
+// takes the field's size as its maximum, LoadData loads the field's text (all selected) and
+// StoreData hands the line's text over into the field. An unbound line transfers nothing.
 class InputLine : public View {
   public:
+    // A line of at most `max_length` bytes (cut to 1..255), bound to no field.
     InputLine(const Rect& bounds, size_t max_length,
               std::unique_ptr<Validator> validator = nullptr);
+    // A line bound to `field`, an owned TextField<N>: its maximum is the field's N, so the
+    // line and the record field cannot differ in size.
+    template <class Field>
+    InputLine(const Rect& bounds, std::unique_ptr<Field> field,
+              std::unique_ptr<Validator> validator = nullptr)
+        : InputLine(bounds, Field::kMaxLength, std::move(validator)) {
+        static_assert(std::is_base_of_v<TextBinding, Field>, "a line is bound to a TextField");
+        field_ = std::move(field);
+    }
     ~InputLine() override;
 
     // The line owns its validator; replacing it destroys the old one.
@@ -34,6 +47,11 @@ class InputLine : public View {
     const std::string& Text() const { return text_; }
     // Sets the text (cut to the maximum), cursor at its end, nothing selected; no typing check.
     void SetText(std::string_view text);
+    // Sets the text (cut to the maximum) as loaded data: all of it selected, so the first key
+    // typed replaces it. No typing check.
+    void Load(std::string_view text);
+    // The field the line is bound to, or null.
+    TextBinding* field() const { return field_.get(); }
     // Selects the whole text (or nothing), puts the cursor at the start or end, scrolls to it.
     void SelectAll(bool enable, bool cursor_at_start = false);
     size_t max_length() const { return max_length_; }
@@ -45,12 +63,13 @@ class InputLine : public View {
     void Draw(Canvas& canvas) override;
     void HandleEvent(Event& event) override;
     void SetState(uint16_t flags, bool enable) override;
-    // For any command but cmCancel: the validator's Valid(text); on a refusal the line takes
+    // For any command but kCmCancel: the validator's Valid(text); on a refusal the line takes
     // the focus. A line without a validator is valid.
     bool Valid(uint16_t command) override;
-    size_t DataSize() override;
-    void GetData(void* record) override;
-    void SetData(const void* record) override;
+    // From and into the bound field (nothing when unbound). StoreData hands over the text as
+    // it stands; a derived line may first complete its own text and then call this.
+    void LoadData() override;
+    void StoreData() override;
 
   protected:
     // Runs the typing check on `candidate`, the text after an edit; on acceptance the
@@ -68,6 +87,7 @@ class InputLine : public View {
     size_t sel_start_ = 0;
     size_t sel_end_ = 0;
     std::unique_ptr<Validator> validator_;
+    std::unique_ptr<TextBinding> field_;
 };
 
 }  // namespace tui

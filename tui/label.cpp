@@ -22,7 +22,7 @@ void Label::HandleEvent(Event& event) {
     if (event.what == EventType::kMouseDown) {
         link_->Select();
         ClearEvent(event);
-    } else if (event.what == EventType::kKeyDown) {
+    } else if (event.what == EventType::kKeyPress) {
         const char hot = HotChar(text_);
         if (hot != 0 && AltKeyChar(event.key_code) == hot) {
             link_->Select();

@@ -61,13 +61,13 @@ void ListViewer::HandleEvent(Event& event) {
         const size_t i = top_ + static_cast<size_t>(std::max(0, p.y));
         if (i < items_.size()) {
             FocusItem(i);
-            Notify(cmListItemFocused);
-            if (event.double_click) Notify(cmListItemSelected);
+            Notify(kCmListItemFocused);
+            if (event.double_click) Notify(kCmListItemSelected);
         }
         ClearEvent(event);
         return;
     }
-    if (event.what != EventType::kKeyDown || !Focused() || items_.empty()) return;
+    if (event.what != EventType::kKeyPress || !Focused() || items_.empty()) return;
     const auto rows = static_cast<size_t>(std::max(1, Size().y));
     const size_t last = items_.size() - 1;
     size_t target = current_;
@@ -91,7 +91,7 @@ void ListViewer::HandleEvent(Event& event) {
             target = last;
             break;
         case kKeyEnter:
-            Notify(cmListItemSelected);
+            Notify(kCmListItemSelected);
             ClearEvent(event);
             return;
         default: {
@@ -111,7 +111,7 @@ void ListViewer::HandleEvent(Event& event) {
     }
     if (target != current_) {
         FocusItem(target);
-        Notify(cmListItemFocused);
+        Notify(kCmListItemFocused);
     }
     ClearEvent(event);
 }

@@ -9,8 +9,8 @@
 namespace tui {
 
 // A list of texts in one column with a current item. Up, Down, PgUp, PgDn, Home, End and
-// clicks move the current item (broadcast cmListItemFocused to the owner); Enter or a double
-// click broadcasts cmListItemSelected. A typed letter moves to the next item starting with it.
+// clicks move the current item (broadcast kCmListItemFocused to the owner); Enter or a double
+// click broadcasts kCmListItemSelected. A typed letter moves to the next item starting with it.
 class ListViewer : public View {
   public:
     explicit ListViewer(const Rect& bounds);

@@ -39,7 +39,7 @@ std::string FormatMessage(std::string_view text, std::string_view arg) {
 uint16_t MessageBox(Application& app, std::string_view text, MessageKind kind,
                     std::string_view arg) {
     Desktop* desktop = app.desktop();
-    if (desktop == nullptr) return cmCancel;
+    if (desktop == nullptr) return kCmCancel;
     // Centred on the whole screen, placed relative to the desktop.
     const Rect screen = app.ScreenExtent();
     const int x = std::max(0, (screen.Width() - kBoxWidth) / 2);
@@ -47,7 +47,7 @@ uint16_t MessageBox(Application& app, std::string_view text, MessageKind kind,
     Dialog box(Rect(x, y, x + kBoxWidth, y + kBoxHeight), MessageTitle(kind));
     box.Insert(
         std::make_unique<StaticText>(Rect(3, 2, kBoxWidth - 3, 6), FormatMessage(text, arg)));
-    box.Insert(std::make_unique<Button>(Rect(14, 6, 26, 8), "O~K~", cmOK, Button::kDefault));
+    box.Insert(std::make_unique<Button>(Rect(14, 6, 26, 8), "O~K~", kCmOk, Button::kDefault));
     return app.ExecView(box);
 }
 

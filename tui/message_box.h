@@ -18,7 +18,7 @@ std::string FormatMessage(std::string_view text, std::string_view arg);
 
 // Shows a modal box of 40 columns by 9 rows, centred on the whole screen, titled by `kind`,
 // with the text (after FormatMessage) wrapped at spaces (a leading character 3 centres it)
-// and one "O~K~" button (cmOK). Returns cmOK, or cmCancel after Esc or the close box.
+// and one "O~K~" button (kCmOk). Returns kCmOk, or kCmCancel after Esc or the close box.
 uint16_t MessageBox(Application& app, std::string_view text, MessageKind kind,
                     std::string_view arg = {});
 

@@ -2,7 +2,7 @@
 
 namespace tui {
 
-SortedStrings::SortedStrings(size_t capacity) : capacity_(capacity) { items_.reserve(capacity_); }
+SortedStrings::SortedStrings(size_t capacity) { items_.reserve(capacity); }
 
 int SortedStrings::Compare(std::string_view a, std::string_view b) {
     // std::char_traits<char> compares as unsigned char, like the byte order wanted here.
@@ -33,10 +33,6 @@ bool SortedStrings::Search(std::string_view key, size_t& index) const {
 bool SortedStrings::Insert(std::string_view text) {
     size_t index = 0;
     if (Search(text, index)) return false;
-    if (items_.size() == capacity_) {
-        ++capacity_;
-        items_.reserve(capacity_);
-    }
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::string(text));
     return true;
 }

@@ -9,7 +9,8 @@ namespace tui {
 
 // A sorted collection of strings that owns them. Order and equality compare byte by byte
 // (unsigned) over the common length; when that part is equal the shorter string comes first.
-// Case-sensitive. Starts with room for `capacity` strings and grows one entry at a time.
+// Case-sensitive. Starts with room for `capacity` strings and grows as a std::vector does
+// (geometrically), so n insertions move O(n log n) strings in all.
 class SortedStrings {
   public:
     explicit SortedStrings(size_t capacity = 5);
@@ -23,12 +24,11 @@ class SortedStrings {
     bool Insert(std::string_view text);
 
     size_t Count() const { return items_.size(); }
-    size_t Capacity() const { return capacity_; }
+    size_t Capacity() const { return items_.capacity(); }
     const std::string& At(size_t index) const { return items_.at(index); }
 
   private:
     std::vector<std::string> items_;
-    size_t capacity_;
 };
 
 }  // namespace tui

@@ -18,7 +18,7 @@ const std::vector<StatusItem>* StatusLine::Items(uint16_t context) const {
 
 uint16_t StatusLine::Context() {
     Application* app = App();
-    if (app != nullptr && app->modal_view() != nullptr) return app->modal_view()->help_context;
+    if (app != nullptr && app->modal_view() != nullptr) return app->modal_view()->help_context();
     return 0;
 }
 
@@ -49,7 +49,7 @@ const StatusItem* StatusLine::ItemAt(int x) {
 void StatusLine::HandleEvent(Event& event) {
     View::HandleEvent(event);
     switch (event.what) {
-        case EventType::kKeyDown: {
+        case EventType::kKeyPress: {
             const auto* items = Items(Context());
             if (items == nullptr) return;
             for (const StatusItem& item : *items) {

@@ -6,8 +6,9 @@
 
 namespace tui {
 
-// Where the application's screen is shown and its input comes from. Two kinds exist:
-// NcursesTerminal (a real terminal) and MemoryTerminal (tests).
+// Where the application's screen is shown and its input comes from. The backends live apart
+// from the framework: tui_ncurses (tui/ncurses/, a real terminal) and, for tests, the scripted
+// in-memory terminal of tests/support/tui_testing.
 class Terminal {
   public:
     virtual ~Terminal() = default;

@@ -14,4 +14,5 @@
 #include "tui/sorted_strings.h"
 #include "tui/static_text.h"
 #include "tui/status_line.h"
+#include "tui/text_field.h"
 #include "tui/validators.h"

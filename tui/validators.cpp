@@ -15,10 +15,6 @@ bool Validator::IsValidInput(std::string& /*text*/, bool /*suppress_fill*/) { re
 
 bool Validator::IsValid(const std::string& /*text*/) { return true; }
 
-size_t Validator::Transfer(std::string& /*text*/, void* /*record*/, TransferMode /*mode*/) {
-    return 0;
-}
-
 bool Validator::Valid(const std::string& text) {
     if (IsValid(text)) return true;
     Error();
@@ -27,7 +23,7 @@ bool Validator::Valid(const std::string& text) {
 
 uint16_t Validator::ShowMessage(std::string_view text, MessageKind kind, std::string_view arg) {
     Application* app = owner_ != nullptr ? owner_->App() : nullptr;
-    if (app == nullptr) return cmCancel;
+    if (app == nullptr) return kCmCancel;
     return MessageBox(*app, text, kind, arg);
 }
 

@@ -11,9 +11,6 @@ namespace tui {
 class InputLine;
 enum class MessageKind;
 
-// How Validator::Transfer is asked.
-enum class TransferMode { kDataSize, kGetData, kSetData };
-
 // Checks what is typed into an input line and whether its finished text is acceptable.
 // An input line owns its validator (InputLine::SetValidator); the line then becomes the
 // validator's owner(), through which Error() can reach the application (ShowMessage).
@@ -31,9 +28,6 @@ class Validator {
     virtual bool IsValidInput(std::string& text, bool suppress_fill);
     // Validity check of a finished text. Default: valid.
     virtual bool IsValid(const std::string& text);
-    // Data transfer for the owning line. Returning 0 (the default) lets the line transfer its
-    // text as a plain length-byte string; otherwise the validator did it and returns the size.
-    virtual size_t Transfer(std::string& text, void* record, TransferMode mode);
 
     // IsValid(text), or else Error() and false.
     bool Valid(const std::string& text);
@@ -48,7 +42,7 @@ class Validator {
 
   protected:
     // Shows a modal message box over the owner's application and returns its result; returns
-    // cmCancel without showing anything when the validator is not in an application.
+    // kCmCancel without showing anything when the validator is not in an application.
     uint16_t ShowMessage(std::string_view text, MessageKind kind, std::string_view arg = {});
 
   private:

@@ -82,8 +82,7 @@ void View::EndModal(uint16_t command) {
     if (Application* app = App()) app->EndModal(command);
 }
 
-size_t View::DataSize() { return 0; }
-void View::GetData(void* /*record*/) {}
-void View::SetData(const void* /*record*/) {}
+void View::LoadData() {}
+void View::StoreData() {}
 
 }  // namespace tui

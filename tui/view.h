@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "tui/event.h"
@@ -85,19 +84,23 @@ class View {
     // Makes this view the current one of its owner (and so focused when the owner is).
     void Select();
 
-    // Modal running. Valid answers whether the view may end with `command` (or, for cmValid,
+    // Modal running. Valid answers whether the view may end with `command` (or, for kCmValid,
     // whether it was built correctly); the default says yes. EndModal ends the innermost
     // modal run that contains this view (or the application's current one) with `command`.
     virtual bool Valid(uint16_t command);
     virtual void EndModal(uint16_t command);
     uint16_t end_state() const { return end_state_; }
 
-    // Data transfer of records: DataSize bytes are read by SetData and written by GetData.
-    virtual size_t DataSize();
-    virtual void GetData(void* record);
-    virtual void SetData(const void* record);
+    // Data transfer with the fields of a program's record that controls are bound to (see
+    // tui::TextBinding). LoadData fills the view from its fields; StoreData hands the view's
+    // data over into them. Views without fields do nothing; a group passes both on to its
+    // children in insertion order.
+    virtual void LoadData();
+    virtual void StoreData();
 
-    uint16_t help_context = 0;
+    // The help context the status line chooses its entries by while this view is in front.
+    uint16_t help_context() const { return help_context_; }
+    void SetHelpContext(uint16_t context) { help_context_ = context; }
 
   protected:
     // The shape of a window's shadow: two columns at the right, one row below.
@@ -113,6 +116,7 @@ class View {
     uint16_t state_ = kVisible;
     uint16_t options_ = 0;
     uint16_t end_state_ = 0;
+    uint16_t help_context_ = 0;
 };
 
 }  // namespace tui

@@ -56,7 +56,7 @@ void Window::DrawFrame(Canvas& canvas) {
 void Window::HandleEvent(Event& event) {
     Group::HandleEvent(event);
     switch (event.what) {
-        case EventType::kKeyDown:
+        case EventType::kKeyPress:
             if (event.key_code == kKeyTab) {
                 SelectNext(false);
                 ClearEvent(event);
@@ -73,15 +73,15 @@ void Window::HandleEvent(Event& event) {
                 close_pressed_ = on_close_box;
                 ClearEvent(event);
             } else {
-                if (close_pressed_ && on_close_box) PutEvent(Event::Command(cmClose, this));
+                if (close_pressed_ && on_close_box) PutEvent(Event::Command(kCmClose, this));
                 close_pressed_ = false;
                 ClearEvent(event);
             }
             break;
         }
         case EventType::kCommand:
-            if (event.command == cmClose && (event.info == nullptr || event.info == this)) {
-                if (GetState(kModal)) EndModal(cmCancel);
+            if (event.command == kCmClose && (event.info == nullptr || event.info == this)) {
+                if (GetState(kModal)) EndModal(kCmCancel);
                 ClearEvent(event);
             }
             break;

@@ -7,7 +7,7 @@
 namespace tui {
 
 // A framed group with a title and a close box "[■]" at the top left. A click on the close
-// box closes a modal window with cmCancel. Tab and Shift+Tab move the focus.
+// box closes a modal window with kCmCancel. Tab and Shift+Tab move the focus.
 class Window : public Group {
   public:
     Window(const Rect& bounds, std::string title);

@@ -3,15 +3,12 @@
 #include <string>
 #include <string_view>
 
-namespace tui {
-class View;
-}
-
 namespace vindry {
 
+class HatchDialog;
 class VindryApp;
 
-// What the hatch dialog's commands do. `dialog` is the hatch dialog: its data record is a
+// What the hatch dialog's commands do; `dialog` is the hatch dialog, whose data is a
 // core::HatchRecord. Every file error other than the ones named below ends the program:
 // dos::RunTimeError is raised and passes the modal loops up to main.
 
@@ -30,7 +27,7 @@ enum class HatchResult {
 //
 // Raises at FileCrc32, WriteTicFile, WriteMessage, or the trailer's operation (see core::Hatch
 // for what is left on disk).
-HatchResult HatchAction(VindryApp& app, tui::View& dialog);
+HatchResult HatchAction(VindryApp& app, HatchDialog& dialog);
 
 // Stores all 700 bytes of the app's settings in the executable's trailer: rewritten in place
 // when the executable is known to carry one, else appended (after which it is known to).
@@ -40,12 +37,20 @@ void SaveSettings(VindryApp& app);
 // Saves the dialog's fields as a Gostrel file, a 538-byte core::HatchRecord template for
 // gostrel. While it runs, the file field accepts any text (the app's SavingGostrelFile). The
 // fields are validated; the file dialog ("Specify Gostrel name", "*.KX") asks for the name,
-// which always gets the extension ".KX". A file that cannot be created is reported in an
-// error box ("Error writing <name>"); success in an information box ("Succesfully created
-// <name>"). Cancelling writes nothing. Never touches the trailer or the hatched names.
+// which always gets the extension ".KX". Cancelling writes nothing. Never touches the trailer
+// or the hatched names.
 //
-// Raises at SaveGostrelFile when the created file cannot be written or closed.
-void SaveGostrelFile(VindryApp& app, tui::View& dialog);
+// The file is written beside the name under an exclusive temporary name, flushed to disk and
+// then renamed over the name: an existing file is replaced whole or not at all (keeping its
+// permission bits), and a symbolic link of that name is replaced, never written through. A
+// name that cannot be had (missing directory, a directory or device of that name, a file this
+// user may not write, no room for a new entry) is reported in an error box ("Error writing
+// <name>") with nothing written; success in an information box ("Succesfully created
+// <name>").
+//
+// Raises at SaveGostrelFile when the file cannot be written, flushed, closed or renamed; the
+// temporary file is removed and the name keeps what it held.
+void SaveGostrelFile(VindryApp& app, HatchDialog& dialog);
 
 // The name a Gostrel file is saved under: `chosen` itself when its extension, as a DOS path
 // splits, is exactly ".KX"; else its directory and base name (at most 8 characters) with

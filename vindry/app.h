@@ -27,11 +27,11 @@ class VindryApp : public tui::Application {
     VindryApp(tui::Terminal& terminal, const dos::Dos& dos, trailer::ExecutableTrailer& trailer);
     ~VindryApp() override;
 
-    // The status line: "~Esc~ Cancel" (Esc, cmCancel) for every help context.
+    // The status line: "~Esc~ Cancel" (Esc, kCmCancel) for every help context.
     std::unique_ptr<tui::StatusLine> InitStatusLine(const tui::Rect& bounds) override;
 
     // Builds the hatch dialog, runs it modally without a data record and destroys it. The
-    // result (cmOK after Hatch & Exit, cmCancel otherwise) is not needed.
+    // result (kCmOk after Hatch & Exit, kCmCancel otherwise) is not needed.
     void RunHatchDialog();
 
     // The names hatched in this run: exact, case-sensitive; only grows.

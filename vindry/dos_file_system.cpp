@@ -4,6 +4,7 @@
 
 #include "dos/attributes.h"
 #include "dos/path.h"
+#include "dos/wildcard.h"
 
 namespace vindry {
 
@@ -83,6 +84,8 @@ bool DosFileSystem::IsDirectory(std::string_view path) {
                           rec) == dos::DosError::kNone &&
            (rec.attr & dos::kDirectory) != 0;
 }
+
+bool DosFileSystem::HasWildcards(std::string_view name) { return dos::HasWildcards(name); }
 
 tui::PathSplit DosFileSystem::Split(std::string_view path) {
     const size_t cut = path.find_last_of("\\/:");

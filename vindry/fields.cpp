@@ -1,13 +1,11 @@
 #include "vindry/fields.h"
 
-#include <algorithm>
-#include <array>
-#include <cstring>
 #include <string>
 #include <utility>
 
 #include "tui/application.h"
 #include "tui/file_dialog.h"
+#include "vindry/validators.h"
 
 namespace vindry {
 
@@ -17,13 +15,13 @@ constexpr uint8_t kPickFileHistory = 100;
 
 }  // namespace
 
-void PathInputLine::GetData(void* record) {
+void PathInputLine::StoreData() {
     const std::string& text = Text();
-    if (!text.empty() && text.back() != '\\' && text.size() < max_length()) {
-        SetText(text + '\\');
+    if (!text.empty() && !EndsWithSeparator(text) && text.size() < max_length()) {
+        SetText(text + DirectorySeparator(text));
         DrawView();
     }
-    tui::InputLine::GetData(record);
+    tui::InputLine::StoreData();
 }
 
 PickFileInputLine::PickFileInputLine(const tui::Rect& bounds, size_t max_length,
@@ -32,7 +30,7 @@ PickFileInputLine::PickFileInputLine(const tui::Rect& bounds, size_t max_length,
     : tui::InputLine(bounds, max_length, std::move(validator)), files_(files) {}
 
 void PickFileInputLine::HandleEvent(tui::Event& event) {
-    if (event.what == tui::EventType::kKeyDown && event.CharCode() == ' ' && Focused()) {
+    if (event.what == tui::EventType::kKeyPress && event.CharCode() == ' ' && Focused()) {
         PickFile();
         ClearEvent(event);
         return;
@@ -45,13 +43,11 @@ void PickFileInputLine::PickFile() {
     if (app == nullptr) return;
     tui::FileDialog dialog(files_, "*.*", "Pick a File", "~N~ame", tui::FileDialog::kOkButton,
                            kPickFileHistory);
-    // A string of max 79: the name line's starting text in, the chosen full path out.
-    std::array<unsigned char, tui::FileDialog::kMaxPath + 1> record{};
-    record[0] = 3;
-    std::memcpy(record.data() + 1, "*.*", 3);
-    if (app->ExecView(dialog, record.data()) == tui::cmCancel) return;
-    const size_t length = std::min<size_t>(record[0], tui::FileDialog::kMaxPath);
-    SetText(std::string(reinterpret_cast<const char*>(record.data() + 1), length));
+    // The name line starts with the wildcard; a chosen file comes back as its full path.
+    std::string chosen = "*.*";
+    tui::StringField<tui::FileDialog::kMaxPath> chosen_field(chosen);
+    if (app->ExecView(dialog, chosen_field) == tui::kCmCancel) return;
+    SetText(chosen);
     SelectAll(true, /*cursor_at_start=*/true);
     DrawView();
 }

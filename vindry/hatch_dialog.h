@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/hatch_record.h"
 #include "tui/dialog.h"
 #include "tui/event.h"
 
@@ -11,26 +12,29 @@ namespace vindry {
 class VindryApp;
 
 // The dialog's own commands.
-inline constexpr uint16_t cmHatch = 1000;      // "~H~atch"
-inline constexpr uint16_t cmHatchExit = 1001;  // "Hatch & E~x~it"
-inline constexpr uint16_t cmSaveBatch = 1002;  // "~G~ostrel..": save a Gostrel file
+inline constexpr uint16_t kCmHatch = 1000;      // "~H~atch"
+inline constexpr uint16_t kCmHatchExit = 1001;  // "Hatch & E~x~it"
+inline constexpr uint16_t kCmSaveBatch = 1002;  // "~G~ostrel..": save a Gostrel file
 
-// Vindry's one window: the ten hatch settings, four buttons and two hints. Its data record is
-// a core::HatchRecord (the ten lines in insertion order, 538 bytes).
+// Vindry's one window: the ten hatch settings, four buttons and two hints. Its data is a
+// core::HatchRecord: each of the ten input lines is bound to its own field of the record by
+// type, with the field's size as the line's maximum (RecordDialog). SetData fills the lines
+// from a record; GetData hands all ten lines over into a record, each field cleared to zeros
+// and then given the line's text (the directory lines add their backslash first).
 //
 // Keys on top of the framework's dialog handling: Up and Down move the focus back and forth
 // with wrap-around; Enter moves it forward, except on a button, which Enter presses. Commands:
-// cmHatch validates and hatches (HatchAction), cmHatchExit does the same and closes the
-// dialog with cmOK when the hatch was done, cmSaveBatch saves a Gostrel file. A hatch or save
+// kCmHatch validates and hatches (HatchAction), kCmHatchExit does the same and closes the
+// dialog with kCmOk when the hatch was done, kCmSaveBatch saves a Gostrel file. A hatch or save
 // may raise dos::RunTimeError, which ends the modal run and the program.
-class HatchDialog : public tui::Dialog {
+class HatchDialog : public tui::RecordDialog<core::HatchRecord> {
   public:
     // An empty dialog at its place on the desktop; NewHatchDialog fills it.
     explicit HatchDialog(VindryApp& app);
 
     void HandleEvent(tui::Event& event) override;
 
-    // The outcome of the last cmHatch, also one that came from Hatch & Exit; false before.
+    // The outcome of the last kCmHatch, also one that came from Hatch & Exit; false before.
     bool LastHatchOk() const { return last_hatch_ok_; }
 
   private:

@@ -5,10 +5,12 @@
 #include "dos/host.h"
 #include "dos/run_time_error.h"
 #include "trailer/trailer.h"
-#include "tui/ncurses_terminal.h"
+#include "tui/ncurses/ncurses_terminal.h"
 #include "vindry/app.h"
 
 // The composition root: the real host, clock, executable and terminal, handed to the app.
+// Every way out leaves the terminal as the user's shell had it: the app and the terminal are
+// destroyed before anything is printed or the program ends.
 int main() {
     if (!tui::CheckTerminal("vindry")) return 1;
     dos::PosixHost host;
@@ -21,10 +23,13 @@ int main() {
         vindry::VindryApp app(terminal, dos, trailer);
         app.RunHatchDialog();
     } catch (const dos::RunTimeError& error) {
-        // The app and the terminal are gone: the screen is the user's again.
         return dos::ReportRunTimeError(error, stdout, stderr);
+    } catch (const tui::TerminalError& error) {
+        std::fprintf(stderr, "vindry: %s\n", error.what());
+        return 1;
     } catch (const tui::SignalReceived& signal) {
-        return 128 + signal.signal_number();
+        // Ended as the signal ends a program, so the shell sees which signal it was.
+        tui::EndWithSignal(signal.signal_number());
     }
     return 0;
 }

@@ -9,7 +9,7 @@ const tui::CharSet NameChars =
     tui::CharSet(" ._").AddRange('0', '9').AddRange('A', 'Z').AddRange('a', 'z');
 const tui::CharSet AddressChars = tui::CharSet("./:").AddRange('0', '9');
 const tui::CharSet PathChars =
-    tui::CharSet("!#&()+-.:\\_").AddRange('0', '9').AddRange('A', 'Z').AddRange('a', 'z');
+    tui::CharSet("!#&()+-./:\\_").AddRange('0', '9').AddRange('A', 'Z').AddRange('a', 'z');
 
 namespace {
 
@@ -17,15 +17,23 @@ char Capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a'
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// "\", "C:\" or "C:" (which the collected data turn into "C:\"): a root is no entry of any
-// directory, so the directory search cannot find it, yet it is a directory a user may name.
+// "\", "/", "C:\" or "C:" (which the collected data turn into "C:\"): a root is no entry of
+// any directory, so the directory search cannot find it, yet it is a directory a user may name.
 bool IsRootDirectory(const std::string& text) {
-    if (text == "\\") return true;
+    if (text == "\\" || text == "/") return true;
     const bool drive = text.size() >= 2 && IsLetter(text[0]) && text[1] == ':';
     return drive && (text.size() == 2 || (text.size() == 3 && text[2] == '\\'));
 }
 
 }  // namespace
+
+bool IsHostPath(std::string_view text) { return !text.empty() && text.front() == '/'; }
+
+char DirectorySeparator(std::string_view text) { return IsHostPath(text) ? '/' : '\\'; }
+
+bool EndsWithSeparator(std::string_view text) {
+    return !text.empty() && (text.back() == '\\' || text.back() == '/');
+}
 
 NameValidator::NameValidator() : tui::FilterValidator(NameChars) {}
 
@@ -63,9 +71,11 @@ PathValidator::PathValidator(const dos::Dos& dos, uint8_t search_attribute,
       max_length_(max_length) {}
 
 bool PathValidator::IsValidInput(std::string& text, bool /*suppress_fill*/) {
+    // A host path is the host's spelling: its case matters there, so it stays as typed.
+    const bool keep_case = IsHostPath(text);
     bool accepted = true;
     for (char& c : text) {
-        c = Capital(c);
+        if (!keep_case) c = Capital(c);
         if (!PathChars.Contains(static_cast<uint8_t>(c))) accepted = false;
     }
     return accepted;
@@ -75,18 +85,19 @@ bool PathValidator::Lookup(const std::string& text) {
     const bool directory = search_attribute_ != kFile;
     if (!directory && saving_gostrel_file_) return true;
     if (text.empty()) return false;
-    const bool ends_with_backslash = text.back() == '\\';
+    const bool ends_with_separator = EndsWithSeparator(text);
     if (directory) {
-        // The backslash added when the data are collected must still fit into the line.
-        if (!ends_with_backslash && text.size() >= max_length_) return false;
+        // The separator added when the data are collected must still fit into the line.
+        if (!ends_with_separator && text.size() >= max_length_) return false;
         if (IsRootDirectory(text)) return true;
-    } else if (ends_with_backslash) {
+    } else if (ends_with_separator) {
         // "FILE.ZIP\" would be found as FILE.ZIP, but the hatch could not open it by that name.
         return false;
     }
     // A name with wildcards would find some other entry, not itself.
     if (text.find_first_of("*?") != std::string::npos) return false;
-    const std::string name = ends_with_backslash ? text.substr(0, text.size() - 1) : text;
+    // The DOS layer takes both forms: '/' as a separator, a rooted path on the current drive.
+    const std::string name = ends_with_separator ? text.substr(0, text.size() - 1) : text;
     dos::SearchRec rec;
     return dos_.FindFirst(name, search_attribute_, rec) == dos::DosError::kNone;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "dos/dos.h"
 #include "tui/validators.h"
@@ -12,7 +13,18 @@ namespace vindry {
 // What the hatch dialog's fields let the user type.
 extern const tui::CharSet NameChars;     // 65: the blank . 0-9 A-Z _ a-z
 extern const tui::CharSet AddressChars;  // 13: . / 0-9 :
-extern const tui::CharSet PathChars;     // 73: ! # & ( ) + - . 0-9 : A-Z \ _ a-z
+extern const tui::CharSet PathChars;     // 74: ! # & ( ) + - . / 0-9 : A-Z \ _ a-z
+
+// A directory or file field holds a DOS path ("C:\FD\OUT\", "NETMAIL") or, for FidoNet
+// software on this host, a host path: a text that begins with '/' ("/var/spool/fido/out/").
+// True for the host form.
+bool IsHostPath(std::string_view text);
+// The separator a directory of that form is given when it has none at its end: '/' for a host
+// path, else '\'.
+char DirectorySeparator(std::string_view text);
+// True when `text` ends with a separator, '\' or '/' (which DOS takes as one too), whatever
+// its form: "C:\IN\", "C:/IN/", "/var/fido/".
+bool EndsWithSeparator(std::string_view text);
 
 // The sender's and recipient's names: typing is filtered by NameChars; any text but the empty
 // one is valid (a name of blanks too).
@@ -43,13 +55,18 @@ class AreaValidator : public tui::Validator {
 
 // A directory (search attribute 16) or a file (32) that must exist.
 //
-// Typing turns small letters into capitals and is accepted when every character is then in
-// PathChars. The lookup drops one trailing backslash and runs a DOS find-first with the
-// search attribute as its mask: 16 finds directories and ordinary files, 32 ordinary files
-// only (not hidden, system or directory entries). A root directory ("C:\", "\") is a valid
-// directory. A directory that fills the whole line (`max_length`) without its trailing
-// backslash is refused, since the backslash added when the dialog's data are collected would
-// not fit. While `saving_gostrel_file` is true a file field takes any text.
+// Typing is accepted when every character is in PathChars. Small letters are turned into
+// capitals, as DOS names are shown, except in a host path (a text that begins with '/'), which
+// keeps its letters as typed: "c:\in" -> "C:\IN", "/var/Fido" stays.
+//
+// The lookup drops one trailing separator ('\' or '/') and
+// runs a DOS find-first with the search attribute as its mask (the DOS layer takes '/' as a
+// separator and a rooted path as one on the current drive): 16 finds directories and ordinary
+// files, 32 ordinary files only (not hidden, system or directory entries). A root directory
+// ("C:\", "\", "/") is a valid directory. A directory that fills the whole line (`max_length`)
+// without its trailing separator is refused, since the separator added when the dialog's data
+// are collected would not fit. While `saving_gostrel_file` is true a file field takes any
+// text.
 //
 // `dos` and `saving_gostrel_file` are the program's and must outlive the validator.
 class PathValidator : public tui::LookupValidator {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -118,7 +119,8 @@ TEST_F(Crc32Kernels, SpecialPatterns) {
     for (const uint8_t fill : {uint8_t{0x00}, uint8_t{0xFF}}) {
         std::fill(data_.begin(), data_.begin() + 5000, fill);
         for (const Kernel& kernel : KernelsUnderTest()) {
-            for (size_t length : {0, 1, 63, 64, 255, 256, 257, 1000, 4999}) {
+            for (const size_t length :
+                 std::initializer_list<size_t>{0, 1, 63, 64, 255, 256, 257, 1000, 4999}) {
                 ExpectSameAsByteWise(kernel, 0, length, 0xFFFFFFFFu);
                 ExpectSameAsByteWise(kernel, 0, length, 0);
             }

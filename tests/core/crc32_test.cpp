@@ -11,6 +11,7 @@
 #include "dos/run_time_error.h"
 #include "tests/core/core_fixture.h"
 #include "tests/support/faulty_host.h"
+#include "tests/support/forwarding_host.h"
 
 namespace core {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(FileCrc32Test, FullDosPath) {
 
 // Refuses every open of one file other than for reading, as a write-protected file is
 // refused on DOS (and for any user, root included).
-class WriteProtectingHost final : public dos::Host {
+class WriteProtectingHost final : public testing_support::ForwardingHost {
   public:
     explicit WriteProtectingHost(std::string protected_name)
         : protected_name_(std::move(protected_name)) {}
@@ -131,35 +132,10 @@ class WriteProtectingHost final : public dos::Host {
         if (how != dos::HostOpen::kReadOnly && path.ends_with("/" + protected_name_)) {
             return -EACCES;
         }
-        return real_.Open(path, how, mode);
+        return ForwardingHost::Open(path, how, mode);
     }
-    int64_t Read(int fd, void* b, size_t n) override { return real_.Read(fd, b, n); }
-    int64_t ReadAt(int fd, void* b, size_t n, uint64_t o) override {
-        return real_.ReadAt(fd, b, n, o);
-    }
-    int AdviseSequential(int fd) override { return real_.AdviseSequential(fd); }
-    int64_t Write(int fd, const void* b, size_t n) override { return real_.Write(fd, b, n); }
-    int64_t Seek(int fd, int64_t o) override { return real_.Seek(fd, o); }
-    int Truncate(int fd, uint64_t s) override { return real_.Truncate(fd, s); }
-    int Sync(int fd) override { return real_.Sync(fd); }
-    int Close(int fd) override { return real_.Close(fd); }
-    int FileStat(int fd, dos::HostStat& s) override { return real_.FileStat(fd, s); }
-    int FileChmod(int fd, unsigned m) override { return real_.FileChmod(fd, m); }
-    int CreateUnnamed(const std::string& d) override { return real_.CreateUnnamed(d); }
-    int Publish(int fd, const std::string& p) override { return real_.Publish(fd, p); }
-    int Stat(const std::string& p, dos::HostStat& s) override { return real_.Stat(p, s); }
-    int StatBasic(const std::string& p, dos::HostStat& s) override { return real_.StatBasic(p, s); }
-    int ListDir(const std::string& p, std::vector<std::string>& n) override {
-        return real_.ListDir(p, n);
-    }
-    int Rename(const std::string& f, const std::string& t) override { return real_.Rename(f, t); }
-    int Unlink(const std::string& p) override { return real_.Unlink(p); }
-    int SyncDir(const std::string& p) override { return real_.SyncDir(p); }
-    std::string CurrentDir() override { return real_.CurrentDir(); }
-    std::string ExecutablePath() override { return real_.ExecutablePath(); }
 
   private:
-    dos::PosixHost real_;
     std::string protected_name_;
 };
 

@@ -131,7 +131,7 @@ TEST(MonthNames, RunFromJanToDec) {
     EXPECT_EQ(MonthNames[1], "Jan");
     EXPECT_EQ(MonthNames[3], "Mar");
     EXPECT_EQ(MonthNames[12], "Dec");
-    for (int month = 1; month <= 12; ++month) EXPECT_EQ(MonthNames[month].size(), 3u);
+    for (size_t month = 1; month <= 12; ++month) EXPECT_EQ(MonthNames[month].size(), 3u);
 }
 
 class FileExistsTest : public core_test::CoreFileTest {};

@@ -12,6 +12,7 @@
 #include "dos/run_time_error.h"
 #include "tests/core/core_fixture.h"
 #include "tests/support/faulty_host.h"
+#include "tests/support/forwarding_host.h"
 
 namespace core {
 namespace {
@@ -278,17 +279,17 @@ TEST_F(MessageNumberTest, AfterTheLastNumberTakesTheLowestFree) {
 
 // The real host, with a netmail directory that also seems to hold N.MSG for every number
 // from 1 to 65535 except `free_number` (0: none free). Cheaper than 65535 real files.
-class CrowdedNetmailHost final : public dos::Host {
+class CrowdedNetmailHost final : public testing_support::ForwardingHost {
   public:
     CrowdedNetmailHost(std::string netmail_dir, uint32_t free_number)
         : dir_(std::move(netmail_dir)), free_(free_number) {}
 
     int Open(const std::string& path, dos::HostOpen how, unsigned mode) override {
         if (Crowded(path)) return how == dos::HostOpen::kCreateExclusive ? -EEXIST : -EACCES;
-        return real_.Open(path, how, mode);
+        return ForwardingHost::Open(path, how, mode);
     }
     int Stat(const std::string& path, dos::HostStat& stat) override {
-        if (!Crowded(path)) return real_.Stat(path, stat);
+        if (!Crowded(path)) return ForwardingHost::Stat(path, stat);
         stat = {};
         stat.kind = dos::HostKind::kRegular;
         stat.size = 291;
@@ -302,7 +303,7 @@ class CrowdedNetmailHost final : public dos::Host {
         return result;
     }
     int ListDir(const std::string& path, std::vector<std::string>& names) override {
-        const int result = real_.ListDir(path, names);
+        const int result = ForwardingHost::ListDir(path, names);
         if (result >= 0 && path == dir_) {
             for (uint32_t n = 1; n <= 65535; ++n) {
                 if (n != free_) names.push_back(std::to_string(n) + ".MSG");
@@ -310,25 +311,6 @@ class CrowdedNetmailHost final : public dos::Host {
         }
         return result;
     }
-    int64_t Read(int fd, void* b, size_t n) override { return real_.Read(fd, b, n); }
-    int64_t ReadAt(int fd, void* b, size_t n, uint64_t o) override {
-        return real_.ReadAt(fd, b, n, o);
-    }
-    int AdviseSequential(int fd) override { return real_.AdviseSequential(fd); }
-    int64_t Write(int fd, const void* b, size_t n) override { return real_.Write(fd, b, n); }
-    int64_t Seek(int fd, int64_t o) override { return real_.Seek(fd, o); }
-    int Truncate(int fd, uint64_t s) override { return real_.Truncate(fd, s); }
-    int Sync(int fd) override { return real_.Sync(fd); }
-    int Close(int fd) override { return real_.Close(fd); }
-    int FileStat(int fd, dos::HostStat& s) override { return real_.FileStat(fd, s); }
-    int FileChmod(int fd, unsigned m) override { return real_.FileChmod(fd, m); }
-    int CreateUnnamed(const std::string& d) override { return real_.CreateUnnamed(d); }
-    int Publish(int fd, const std::string& p) override { return real_.Publish(fd, p); }
-    int Rename(const std::string& f, const std::string& t) override { return real_.Rename(f, t); }
-    int Unlink(const std::string& p) override { return real_.Unlink(p); }
-    int SyncDir(const std::string& p) override { return real_.SyncDir(p); }
-    std::string CurrentDir() override { return real_.CurrentDir(); }
-    std::string ExecutablePath() override { return real_.ExecutablePath(); }
 
   private:
     // A seeming entry: DIR/N.MSG with N in 1..65535 other than the free number.
@@ -347,7 +329,6 @@ class CrowdedNetmailHost final : public dos::Host {
         return n >= 1 && n <= 65535 && n != free_;
     }
 
-    dos::PosixHost real_;
     std::string dir_;
     uint32_t free_;
 };

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/netmail_writer.h"
 #include "tests/robustness/robustness_support.h"
 
 namespace {
@@ -19,8 +20,7 @@ using testing_support::ProgramResult;
 using testing_support::ReadHostFile;
 using testing_support::WriteHostFile;
 
-constexpr size_t kSubject = 72;
-constexpr size_t kSubjectSize = 72;
+using Message = core::StoredMessage;
 
 // Runs every program of `runs` at the same moment (each from its own thread, released
 // together) and returns their results in order.
@@ -58,7 +58,7 @@ TEST(Concurrency, FiftyHatchesAtOnceEachWriteTheirOwnMessageAndTic) {
     const std::vector<ProgramResult> results = RunAtOnce(runs);
 
     const std::string dos_work = dos::DosDirFromHost(box.work());
-    for (int i = 0; i < kRuns; ++i) {
+    for (size_t i = 0; i < results.size(); ++i) {
         SCOPED_TRACE("run " + std::to_string(i));
         EXPECT_EQ(results[i].exit_status, 0) << results[i].out << results[i].err;
         EXPECT_EQ(results[i].out,
@@ -74,9 +74,10 @@ TEST(Concurrency, FiftyHatchesAtOnceEachWriteTheirOwnMessageAndTic) {
     for (const std::string& message_name : messages) {
         SCOPED_TRACE(message_name);
         const std::string message = ReadHostFile(box.work("NETMAIL/" + message_name));
-        ASSERT_EQ(message.size(), 291u);
+        ASSERT_EQ(message.size(), sizeof(Message::bytes));
         // The subject: the hatched file's full name, a blank, its TIC file's name.
-        std::string subject = message.substr(kSubject, kSubjectSize);
+        std::string subject =
+            message.substr(Message::kSubject, Message::kDateTime - Message::kSubject);
         subject.resize(subject.find('\0'));
         const size_t blank = subject.find(' ');
         ASSERT_NE(blank, std::string::npos) << subject;
@@ -152,12 +153,13 @@ TEST(Concurrency, FiftyHatchesAtOnceLoseNoLogEntry) {
     }
 }
 
-// While "/SETLOG" replaces the executable with a copy that holds the new name, a hatch that
-// starts meanwhile reads the old name or the new one, never a torn or missing trailer: it
-// succeeds and its entry is in one of the two logs.
-TEST(Concurrency, AHatchDuringSetLogReadsTheOldOrTheNewLogName) {
+// While "/SETLOG" replaces the executable with a copy that holds the new name, the hatches
+// that start meanwhile each read the old name or the new one, never a torn or missing trailer:
+// each succeeds and its entry is in one of the two logs, also when two of them append to the
+// same log at the same moment.
+TEST(Concurrency, HatchesDuringSetLogReadTheOldOrTheNewLogName) {
     const int rounds = robustness::Rounds("HATCH_STRESS_ROUNDS", 16);
-    constexpr int kHatches = 1;
+    constexpr int kHatches = 3;
     Installation box;
     WriteHostFile(box.work("FILE.ZIP"), "123456789");
     const std::string dos_work = dos::DosDirFromHost(box.work());
@@ -174,7 +176,7 @@ TEST(Concurrency, AHatchDuringSetLogReadsTheOldOrTheNewLogName) {
         EXPECT_EQ(results[0].out,
                   "Succesfully set log file to : " + dos_work + "\\" + next + "\r\n")
             << results[0].err;
-        for (int i = 1; i <= kHatches; ++i) {
+        for (size_t i = 1; i < results.size(); ++i) {
             EXPECT_EQ(results[i].exit_status, 0) << results[i].out << results[i].err;
             EXPECT_EQ(results[i].out, "\r\nSuccesfully hatched " + dos_work + "\\FILE.ZIP\r\n");
         }

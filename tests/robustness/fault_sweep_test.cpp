@@ -26,8 +26,8 @@
 #include "trailer/trailer.h"
 
 #if defined(HATCH_WITH_VINDRY)
+#include "tests/support/tui_testing/memory_terminal.h"
 #include "tui/key_map.h"
-#include "tui/memory_terminal.h"
 #include "vindry/app.h"
 #endif
 
@@ -448,7 +448,7 @@ TEST_F(FaultSweep, VindryGostrelFileSave) {
     const auto scenario = [&](FaultyHost& host) {
         dos::Dos dos(host, clock_);
         trailer::ExecutableTrailer trailer(host, exe);
-        tui::MemoryTerminal term(80, 25);
+        tui_testing::MemoryTerminal term(80, 25);
         box.clear();
         term.Key(tui::AltKeyCode('G')).Type("SET.KX").Key(tui::kKeyEnter);
         term.Then([&] {

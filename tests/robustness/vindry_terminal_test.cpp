@@ -1,7 +1,7 @@
-// vindry in a real terminal (tmux) as a user's shell would see it: a terminating signal or a
-// run-time error gives the terminal back as it was (the settings `stty -a` shows, the
-// shell's screen), and texts holding control bytes (stored fields, file names) are shown as
-// glyphs, never sent to the terminal as control bytes.
+// vindry in a real terminal (tmux) as a user's shell would see it: a terminating signal, a
+// terminal it cannot use or a run-time error gives the terminal back as it was (the settings `stty
+// -a` shows, the shell's screen), and texts holding control bytes (stored fields, file names) are
+// shown as glyphs, never sent to the terminal as control bytes.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -50,14 +50,18 @@ class VindryTerminal : public ::testing::Test {
     }
 
     // A shell in the pane that shows a line of its own, keeps the terminal's settings, runs
-    // vindry, then keeps the settings again and reports vindry's status.
-    std::unique_ptr<TmuxSession> StartInShell() {
-        const std::string script = "cd '" + dir_.path() +
-                                   "' && echo SHELL-SCREEN && stty -a > before.txt && ./vindry; "
-                                   "echo \"status $?\"; stty -a > after.txt; echo DONE; sleep 60";
-        auto tmux = std::make_unique<TmuxSession>(std::vector<std::string>{"sh", "-c", script});
-        EXPECT_TRUE(tmux->WaitFor("Esc Cancel")) << tmux->Capture();
-        return tmux;
+    // `command` (vindry by default), then keeps the settings again and reports its status.
+    // The shell runs it as a job of its own (set -m), as a login shell does, so that a key
+    // that signals the terminal's foreground (Ctrl+\, Ctrl+C) reaches vindry, not the shell;
+    // and, like a login shell, it goes on when a job was ended by SIGINT (its trap).
+    // Fails the test (fatally) unless `ready` shows.
+    void StartInShell(std::unique_ptr<TmuxSession>& tmux, const std::string& command = "./vindry",
+                      const std::string& ready = "Esc Cancel") {
+        const std::string script = "set -m; trap : INT; cd '" + dir_.path() +
+                                   "' && echo SHELL-SCREEN && stty -a > before.txt && " + command +
+                                   "; echo \"status $?\"; stty -a > after.txt; echo DONE; sleep 60";
+        tmux = std::make_unique<TmuxSession>(std::vector<std::string>{"sh", "-c", script});
+        ASSERT_TRUE(tmux->WaitFor(ready)) << tmux->Capture();
     }
 
     // vindry's process: the pane's shell's only child.
@@ -85,10 +89,15 @@ class VindryTerminal : public ::testing::Test {
     testing_support::TempDir dir_;
 };
 
+// Every signal that ends a program ends vindry with that signal (the shell sees 128 + its
+// number), and the terminal is given back first: the ones sent from outside, and a fault, whose
+// handler gives the terminal back itself.
 TEST_F(VindryTerminal, TerminatingSignalsGiveTheTerminalBack) {
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    for (const int signal :
+         {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGPIPE, SIGALRM, SIGSEGV}) {
         SCOPED_TRACE("signal " + std::to_string(signal));
-        auto tmux = StartInShell();
+        std::unique_ptr<TmuxSession> tmux;
+        ASSERT_NO_FATAL_FAILURE(StartInShell(tmux));
         const int pid = VindryPid(*tmux);
         ASSERT_GT(pid, 0);
         ASSERT_EQ(::kill(pid, signal), 0);
@@ -96,10 +105,43 @@ TEST_F(VindryTerminal, TerminatingSignalsGiveTheTerminalBack) {
     }
 }
 
+// Ctrl+\ on the keyboard: the terminal sends SIGQUIT to vindry.
+TEST_F(VindryTerminal, CtrlBackslashQuitsAndGivesTheTerminalBack) {
+    std::unique_ptr<TmuxSession> tmux;
+    ASSERT_NO_FATAL_FAILURE(StartInShell(tmux));
+    tmux->SendKeys({"C-\\"});
+    ExpectRestored(*tmux, 128 + SIGQUIT);
+}
+
+// A terminal vindry cannot use is one line on standard error and status 1, the terminal as
+// it was.
+TEST_F(VindryTerminal, UnusableTerminalIsOneLineAndStatusOne) {
+    struct Case {
+        const char* command;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"TERM=no-such-terminal ./vindry", "vindry: cannot use the terminal 'no-such-terminal'"},
+        {"env -u TERM ./vindry", "vindry: cannot use the terminal: TERM is not set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        std::unique_ptr<TmuxSession> tmux;
+        ASSERT_NO_FATAL_FAILURE(StartInShell(tmux, c.command, "DONE"));
+        ExpectRestored(*tmux, 1);
+        const std::string screen = tmux->Capture();
+        EXPECT_NE(screen.find(std::string("SHELL-SCREEN\n") + c.line + "\nstatus 1\n"),
+                  std::string::npos)
+            << screen;
+        EXPECT_EQ(screen.find("terminate called"), std::string::npos) << screen;
+    }
+}
+
 TEST_F(VindryTerminal, ARunTimeErrorGivesTheTerminalBackBeforeItIsPrinted) {
     // The TIC directory is an ordinary file: the message is written, the TIC file cannot be.
     Store(Settings("Joe Point", "Weekly news", "FILE.ZIP\\"));
-    auto tmux = StartInShell();
+    std::unique_ptr<TmuxSession> tmux;
+    ASSERT_NO_FATAL_FAILURE(StartInShell(tmux));
     tmux->SendKeys({"M-h"});
     ExpectRestored(*tmux, 3);
     const std::string screen = tmux->Capture();

@@ -4,10 +4,6 @@
 
 namespace testing_support {
 
-FaultyHost::FaultyHost() : real_(own_) {}
-
-FaultyHost::FaultyHost(dos::Host& real) : real_(real) {}
-
 void FaultyHost::Inject(const HostFault& fault) {
     const std::lock_guard lock(mutex_);
     faults_.push_back({fault, 0});
@@ -69,7 +65,7 @@ void FaultyHost::ForgetPath(int fd) {
 
 int FaultyHost::Open(const std::string& path, dos::HostOpen how, unsigned mode) {
     if (const HostFault* fault = Hit(HostCall::kOpen, path)) return -fault->error;
-    const int fd = real_.Open(path, how, mode);
+    const int fd = ForwardingHost::Open(path, how, mode);
     if (fd >= 0) SetPath(fd, path);
     return fd;
 }
@@ -79,7 +75,7 @@ int64_t FaultyHost::Read(int fd, void* buffer, size_t count) {
         if (fault->short_count < 0) return -fault->error;
         count = std::min(count, static_cast<size_t>(fault->short_count));
     }
-    return real_.Read(fd, buffer, count);
+    return ForwardingHost::Read(fd, buffer, count);
 }
 
 int64_t FaultyHost::ReadAt(int fd, void* buffer, size_t count, uint64_t offset) {
@@ -87,105 +83,101 @@ int64_t FaultyHost::ReadAt(int fd, void* buffer, size_t count, uint64_t offset) 
         if (fault->short_count < 0) return -fault->error;
         count = std::min(count, static_cast<size_t>(fault->short_count));
     }
-    return real_.ReadAt(fd, buffer, count, offset);
+    return ForwardingHost::ReadAt(fd, buffer, count, offset);
 }
-
-int FaultyHost::AdviseSequential(int fd) { return real_.AdviseSequential(fd); }
 
 int64_t FaultyHost::Write(int fd, const void* buffer, size_t count) {
     if (const HostFault* fault = Hit(HostCall::kWrite, PathOf(fd))) {
         if (fault->short_count < 0) return -fault->error;
         count = std::min(count, static_cast<size_t>(fault->short_count));
     }
-    return real_.Write(fd, buffer, count);
+    return ForwardingHost::Write(fd, buffer, count);
 }
 
 int64_t FaultyHost::Seek(int fd, int64_t offset) {
     if (const HostFault* fault = Hit(HostCall::kSeek, PathOf(fd))) return -fault->error;
-    return real_.Seek(fd, offset);
+    return ForwardingHost::Seek(fd, offset);
 }
 
 int FaultyHost::Truncate(int fd, uint64_t size) {
     if (const HostFault* fault = Hit(HostCall::kTruncate, PathOf(fd))) return -fault->error;
-    return real_.Truncate(fd, size);
+    return ForwardingHost::Truncate(fd, size);
 }
 
 int FaultyHost::Sync(int fd) {
     if (const HostFault* fault = Hit(HostCall::kSync, PathOf(fd))) return -fault->error;
-    return real_.Sync(fd);
+    return ForwardingHost::Sync(fd);
 }
 
 int FaultyHost::Close(int fd) {
     const HostFault* fault = Hit(HostCall::kClose, PathOf(fd));
     ForgetPath(fd);
     // The descriptor is released either way, as a failing close(2) does.
-    const int result = real_.Close(fd);
+    const int result = ForwardingHost::Close(fd);
     return fault != nullptr ? -fault->error : result;
 }
 
 int FaultyHost::FileStat(int fd, dos::HostStat& stat) {
     if (const HostFault* fault = Hit(HostCall::kFileStat, PathOf(fd))) return -fault->error;
-    return real_.FileStat(fd, stat);
+    return ForwardingHost::FileStat(fd, stat);
 }
 
 int FaultyHost::FileChmod(int fd, unsigned mode) {
     if (const HostFault* fault = Hit(HostCall::kFileChmod, PathOf(fd))) return -fault->error;
-    return real_.FileChmod(fd, mode);
+    return ForwardingHost::FileChmod(fd, mode);
 }
 
 int FaultyHost::CreateUnnamed(const std::string& dir) {
     if (const HostFault* fault = Hit(HostCall::kCreateUnnamed, dir)) return -fault->error;
-    const int fd = real_.CreateUnnamed(dir);
+    const int fd = ForwardingHost::CreateUnnamed(dir);
     if (fd >= 0) SetPath(fd, dir + "/");
     return fd;
 }
 
 int FaultyHost::Publish(int fd, const std::string& path) {
     if (const HostFault* fault = Hit(HostCall::kPublish, path, PathOf(fd))) return -fault->error;
-    const int result = real_.Publish(fd, path);
+    const int result = ForwardingHost::Publish(fd, path);
     if (result >= 0) SetPath(fd, path);
     return result;
 }
 
 int FaultyHost::Lock(int fd, bool wait) {
     if (const HostFault* fault = Hit(HostCall::kLock, PathOf(fd))) return -fault->error;
-    return real_.Lock(fd, wait);
+    return ForwardingHost::Lock(fd, wait);
 }
 
 int FaultyHost::Stat(const std::string& path, dos::HostStat& stat) {
     if (const HostFault* fault = Hit(HostCall::kStat, path)) return -fault->error;
-    return real_.Stat(path, stat);
+    return ForwardingHost::Stat(path, stat);
 }
 
 int FaultyHost::StatBasic(const std::string& path, dos::HostStat& stat) {
     if (const HostFault* fault = Hit(HostCall::kStat, path)) return -fault->error;
-    return real_.StatBasic(path, stat);
+    return ForwardingHost::StatBasic(path, stat);
 }
 
 int FaultyHost::ListDir(const std::string& path, std::vector<std::string>& names) {
     if (const HostFault* fault = Hit(HostCall::kListDir, path)) return -fault->error;
-    return real_.ListDir(path, names);
+    return ForwardingHost::ListDir(path, names);
 }
 
 int FaultyHost::Rename(const std::string& from, const std::string& to) {
     if (const HostFault* fault = Hit(HostCall::kRename, from, to)) return -fault->error;
-    return real_.Rename(from, to);
+    return ForwardingHost::Rename(from, to);
 }
 
 int FaultyHost::Unlink(const std::string& path) {
     if (const HostFault* fault = Hit(HostCall::kUnlink, path)) return -fault->error;
-    return real_.Unlink(path);
+    return ForwardingHost::Unlink(path);
 }
 
 int FaultyHost::SyncDir(const std::string& path) {
     if (const HostFault* fault = Hit(HostCall::kSyncDir, path)) return -fault->error;
-    return real_.SyncDir(path);
+    return ForwardingHost::SyncDir(path);
 }
 
-std::string FaultyHost::CurrentDir() { return real_.CurrentDir(); }
-
 std::string FaultyHost::ExecutablePath() {
-    return executable_path_.empty() ? real_.ExecutablePath() : executable_path_;
+    return executable_path_.empty() ? ForwardingHost::ExecutablePath() : executable_path_;
 }
 
 }  // namespace testing_support

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dos/host.h"
+#include "tests/support/forwarding_host.h"
 
 namespace testing_support {
 
@@ -59,10 +60,10 @@ struct HostFault {
 //
 //   FaultyHost host;
 //   host.Inject({.call = HostCall::kWrite, .error = ENOSPC, .path_contains = ".TIC"});
-class FaultyHost final : public dos::Host {
+class FaultyHost final : public ForwardingHost {
   public:
-    FaultyHost();                          // forwards to its own PosixHost
-    explicit FaultyHost(dos::Host& real);  // forwards to `real`
+    FaultyHost() = default;                                         // its own PosixHost
+    explicit FaultyHost(dos::Host& real) : ForwardingHost(real) {}  // forwards to `real`
 
     void Inject(const HostFault& fault);
     // Runs `action` with the call's path each time a call of this kind is made, before the call
@@ -79,7 +80,6 @@ class FaultyHost final : public dos::Host {
     int Open(const std::string& path, dos::HostOpen how, unsigned mode = 0666) override;
     int64_t Read(int fd, void* buffer, size_t count) override;
     int64_t ReadAt(int fd, void* buffer, size_t count, uint64_t offset) override;
-    int AdviseSequential(int fd) override;
     int64_t Write(int fd, const void* buffer, size_t count) override;
     int64_t Seek(int fd, int64_t offset) override;
     int Truncate(int fd, uint64_t size) override;
@@ -96,7 +96,6 @@ class FaultyHost final : public dos::Host {
     int Rename(const std::string& from, const std::string& to) override;
     int Unlink(const std::string& path) override;
     int SyncDir(const std::string& path) override;
-    std::string CurrentDir() override;
     std::string ExecutablePath() override;
 
   private:
@@ -113,8 +112,6 @@ class FaultyHost final : public dos::Host {
 
     mutable std::mutex mutex_;  // guards the faults, counts and descriptor paths
 
-    dos::PosixHost own_;
-    dos::Host& real_;
     std::vector<Armed> faults_;
     std::map<HostCall, std::function<void(const std::string&)>> before_;
     std::map<int, std::string> fd_paths_;

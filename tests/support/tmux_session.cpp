@@ -116,9 +116,9 @@ void TmuxSession::Click(int x, int y) {
     const std::string at = std::to_string(x + 1) + ";" + std::to_string(y + 1);
     for (const std::string& report : {"\x1b[<0;" + at + "M", "\x1b[<0;" + at + "m"}) {
         std::vector<std::string> args = {"send-keys", "-t", "0", "-H"};
-        for (unsigned char c : report) {
+        for (const char c : report) {
             char hex[3];
-            std::snprintf(hex, sizeof hex, "%02x", c);
+            std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(c));
             args.emplace_back(hex);
         }
         Tmux(args);

@@ -41,7 +41,8 @@ std::string ProgramImage(size_t size) {
 
 std::string Payload(size_t size, char seed) {
     std::string payload(size, '\0');
-    for (size_t i = 0; i < size; ++i) payload[i] = static_cast<char>(seed + i % 13);
+    for (size_t i = 0; i < size; ++i)
+        payload[i] = static_cast<char>(seed + static_cast<int>(i % 13));
     return payload;
 }
 

@@ -1,8 +1,6 @@
 // Modal runs: results, the validity check, data transfer, commands of the program's own.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "tests/tui/tui_fixture.h"
 
 namespace {
@@ -51,9 +49,9 @@ struct ThreeLines {
             lines[i] = dialog.Insert(std::make_unique<tui::InputLine>(
                 Rect(10, 2 + 2 * i, 30, 3 + 2 * i), 10, std::make_unique<Recorder>(names[i], log)));
         }
-        ok = dialog.Insert(std::make_unique<tui::Button>(Rect(2, 10, 12, 12), "O~K~", tui::cmOK));
+        ok = dialog.Insert(std::make_unique<tui::Button>(Rect(2, 10, 12, 12), "O~K~", tui::kCmOk));
         cancel = dialog.Insert(
-            std::make_unique<tui::Button>(Rect(14, 10, 26, 12), "Cancel", tui::cmCancel));
+            std::make_unique<tui::Button>(Rect(14, 10, 26, 12), "Cancel", tui::kCmCancel));
         own = dialog.Insert(std::make_unique<tui::Button>(Rect(28, 10, 40, 12), "~H~atch", 1000));
         dialog.SelectNext(false);
     }
@@ -67,25 +65,25 @@ struct ThreeLines {
 TEST(Validity, AsksFromTheLastInsertedAndStopsAtTheFirstRefusal) {
     ThreeLines d;
     d.Fill("bad", "ok", "bad");
-    EXPECT_FALSE(d.dialog.Valid(tui::cmOK));
+    EXPECT_FALSE(d.dialog.Valid(tui::kCmOk));
     EXPECT_EQ(d.log, (std::vector<std::string>{"three", "three error"}));
     EXPECT_EQ(d.dialog.Current(), d.lines[2]) << "the refusing line takes the focus";
 
     d.log.clear();
     d.Fill("bad", "ok", "ok");
-    EXPECT_FALSE(d.dialog.Valid(tui::cmOK));
+    EXPECT_FALSE(d.dialog.Valid(tui::kCmOk));
     EXPECT_EQ(d.log, (std::vector<std::string>{"three", "two", "one", "one error"}));
     EXPECT_EQ(d.dialog.Current(), d.lines[0]);
 
     d.log.clear();
     d.lines[0]->SetDisabled(true);
-    EXPECT_TRUE(d.dialog.Valid(tui::cmOK)) << "a disabled line is skipped";
+    EXPECT_TRUE(d.dialog.Valid(tui::kCmOk)) << "a disabled line is skipped";
     EXPECT_EQ(d.log, (std::vector<std::string>{"three", "two"}));
 
     d.log.clear();
     d.Fill("bad", "bad", "bad");
-    EXPECT_TRUE(d.dialog.Valid(tui::cmCancel));
-    EXPECT_TRUE(d.dialog.Valid(tui::cmValid));
+    EXPECT_TRUE(d.dialog.Valid(tui::kCmCancel));
+    EXPECT_TRUE(d.dialog.Valid(tui::kCmValid));
     EXPECT_TRUE(d.log.empty()) << "cancel validates nothing";
 }
 
@@ -98,7 +96,7 @@ TEST(Validity, OkStaysOpenUntilEveryLinePasses) {
         .Then([&] { EXPECT_EQ(d.dialog.Current(), d.lines[1]); })
         .Type("ok")
         .Key(tui::AltKeyCode('k'));
-    EXPECT_EQ(s.app.ExecView(d.dialog), tui::cmOK);
+    EXPECT_EQ(s.app.ExecView(d.dialog), tui::kCmOk);
     EXPECT_EQ(d.log,
               (std::vector<std::string>{"three", "two", "two error", "three", "two", "one"}));
 }
@@ -106,23 +104,23 @@ TEST(Validity, OkStaysOpenUntilEveryLinePasses) {
 TEST(Modal, ResultsOfTheWaysToEnd) {
     struct Row {
         const char* name;
-        std::function<void(tui::MemoryTerminal&, ThreeLines&)> script;
+        std::function<void(tui_testing::MemoryTerminal&, ThreeLines&)> script;
         uint16_t result;
     };
     const Row rows[] = {
-        {"esc", [](auto& t, auto&) { t.Key(tui::kKeyEsc); }, tui::cmCancel},
-        {"status line entry clicked", [](auto& t, auto&) { t.Click(2, 24); }, tui::cmCancel},
+        {"esc", [](auto& t, auto&) { t.Key(tui::kKeyEsc); }, tui::kCmCancel},
+        {"status line entry clicked", [](auto& t, auto&) { t.Click(2, 24); }, tui::kCmCancel},
         {"close box",
          [](auto& t, auto& d) {
              const tui::Point p = d.dialog.MakeGlobal({3, 0});
              t.Click(p.x, p.y);
          },
-         tui::cmCancel},
+         tui::kCmCancel},
         {"enter on the focused cancel button",
          [](auto& t, auto&) {
              t.Key(tui::kKeyShiftTab).Key(tui::kKeyShiftTab).Key(tui::kKeyEnter);
          },
-         tui::cmCancel},
+         tui::kCmCancel},
         {"space on the focused ok button",
          [](auto& t, auto&) {
              t.Key(tui::kKeyShiftTab)
@@ -130,8 +128,8 @@ TEST(Modal, ResultsOfTheWaysToEnd) {
                  .Key(tui::kKeyShiftTab)
                  .Key(tui::kKeySpace);
          },
-         tui::cmOK},
-        {"script runs dry", [](auto&, auto&) {}, tui::cmCancel},
+         tui::kCmOk},
+        {"script runs dry", [](auto&, auto&) {}, tui::kCmCancel},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -155,7 +153,7 @@ TEST(Modal, CommandsOfTheProgramReachItsHandler) {
         .Key(tui::kKeyShiftTab)  // focus on the Hatch button
         .Key(tui::kKeyEnter)     // Enter presses the focused plain button
         .Key(tui::kKeyEsc);
-    EXPECT_EQ(s.app.ExecView(d.dialog), tui::cmCancel);
+    EXPECT_EQ(s.app.ExecView(d.dialog), tui::kCmCancel);
     EXPECT_EQ(d.dialog.commands, (std::vector<uint16_t>{1000, 1001, 1002, 1000}));
 }
 
@@ -164,16 +162,16 @@ TEST(Modal, EnterOnALinePressesTheDefaultButtonOnly) {
     ThreeLines d;
     d.Fill("ok", "ok", "ok");
     s.term.Key(tui::kKeyEnter).Then([&] { EXPECT_EQ(d.dialog.Current(), d.lines[0]); });
-    EXPECT_EQ(s.app.ExecView(d.dialog), tui::cmCancel) << "no default button: Enter does nothing";
+    EXPECT_EQ(s.app.ExecView(d.dialog), tui::kCmCancel) << "no default button: Enter does nothing";
 
     tui_test::Screen s2;
     tui::Dialog plain(Rect(5, 2, 45, 12), "Plain");
     plain.Insert(std::make_unique<tui::InputLine>(Rect(2, 2, 20, 3), 10));
-    plain.Insert(
-        std::make_unique<tui::Button>(Rect(2, 5, 12, 7), "O~K~", tui::cmOK, tui::Button::kDefault));
+    plain.Insert(std::make_unique<tui::Button>(Rect(2, 5, 12, 7), "O~K~", tui::kCmOk,
+                                               tui::Button::kDefault));
     plain.FocusFirst();
     s2.term.Key(tui::kKeyEnter);
-    EXPECT_EQ(s2.app.ExecView(plain), tui::cmOK);
+    EXPECT_EQ(s2.app.ExecView(plain), tui::kCmOk);
 }
 
 TEST(Modal, EndModalFromTheProgramsHandler) {
@@ -181,7 +179,7 @@ TEST(Modal, EndModalFromTheProgramsHandler) {
       public:
         void HandleEvent(tui::Event& event) override {
             if (event.IsCommand(1001)) {
-                EndModal(tui::cmOK);
+                EndModal(tui::kCmOk);
                 ClearEvent(event);
             }
             OwnDialog::HandleEvent(event);
@@ -190,46 +188,56 @@ TEST(Modal, EndModalFromTheProgramsHandler) {
     tui_test::Screen s;
     Closing d;
     s.term.Push(tui::Event::Command(1001));
-    EXPECT_EQ(s.app.ExecView(d), tui::cmOK);
+    EXPECT_EQ(s.app.ExecView(d), tui::kCmOk);
 }
 
 TEST(Modal, DataInBeforeAndOutAfterUnlessCancelled) {
     struct Rec {
-        unsigned char a[11];
-        unsigned char b[6];
+        std::string first;
+        std::string second;
     };
+    // The line for the second field comes first on the dialog: each line fills the field it
+    // is bound to, whatever the order of insertion.
     auto make = [] {
-        auto d = std::make_unique<tui::Dialog>(Rect(5, 2, 45, 12), "Data");
-        d->Insert(std::make_unique<tui::InputLine>(Rect(2, 2, 20, 3), 10));
+        auto d = std::make_unique<tui::RecordDialog<Rec>>(Rect(5, 2, 45, 12), "Data");
+        d->Insert(std::make_unique<tui::InputLine>(
+            Rect(2, 2, 20, 3), std::make_unique<tui::StringField<5>>(d->record().second)));
         d->Insert(std::make_unique<tui::Label>(Rect(2, 1, 10, 2), "~A~", nullptr));
-        d->Insert(std::make_unique<tui::InputLine>(Rect(2, 4, 20, 5), 5));
-        d->Insert(std::make_unique<tui::Button>(Rect(2, 6, 12, 8), "O~K~", tui::cmOK));
+        d->Insert(std::make_unique<tui::InputLine>(
+            Rect(2, 4, 20, 5), std::make_unique<tui::StringField<10>>(d->record().first)));
+        d->Insert(std::make_unique<tui::Button>(Rect(2, 6, 12, 8), "O~K~", tui::kCmOk));
         d->FocusFirst();
         return d;
     };
-    auto d = make();
-    EXPECT_EQ(d->DataSize(), sizeof(Rec));
 
-    Rec rec{};
-    std::memcpy(rec.a, tui_test::Record("first", 10).data(), 11);
-    std::memcpy(rec.b, tui_test::Record("2nd", 5).data(), 6);
+    Rec rec{"first", "2nd"};
+    auto d = make();
     tui_test::Screen s;
-    s.term.Type("new").Key(tui::AltKeyCode('k'));
-    EXPECT_EQ(s.app.ExecView(*d, &rec), tui::cmOK);
-    EXPECT_EQ(tui_test::FromRecord(rec.a), "new") << "SetData selected all: typing replaced it";
-    EXPECT_EQ(tui_test::FromRecord(rec.b), "2nd");
+    std::vector<std::string> shown;
+    s.term
+        .Then([&] {
+            for (const size_t i : {size_t{0}, size_t{2}}) {
+                shown.push_back(static_cast<tui::InputLine*>(d->children()[i])->Text());
+            }
+        })
+        .Type("new")
+        .Key(tui::AltKeyCode('k'));
+    EXPECT_EQ(s.app.ExecView(*d, rec), tui::kCmOk);
+    EXPECT_EQ(shown, (std::vector<std::string>{"2nd", "first"}));
+    EXPECT_EQ(rec.second, "new") << "SetData selected all: typing replaced it";
+    EXPECT_EQ(rec.first, "first");
 
     auto d2 = make();
     tui_test::Screen s2;
     s2.term.Type("other").Key(tui::kKeyEsc);
-    EXPECT_EQ(s2.app.ExecView(*d2, &rec), tui::cmCancel);
-    EXPECT_EQ(tui_test::FromRecord(rec.a), "new") << "nothing copied out after cancel";
+    EXPECT_EQ(s2.app.ExecView(*d2, rec), tui::kCmCancel);
+    EXPECT_EQ(rec.second, "new") << "nothing copied out after cancel";
 }
 
 TEST(Screen, ClassicLookOfDesktopMenuAndStatusLine) {
     tui_test::Screen s;
     tui::Dialog d(Rect(20, 5, 50, 12), "Look");
-    d.Insert(std::make_unique<tui::Button>(Rect(3, 3, 13, 5), "~Y~es", tui::cmYes));
+    d.Insert(std::make_unique<tui::Button>(Rect(3, 3, 13, 5), "~Y~es", tui::kCmYes));
     std::string text, colours;
     s.term.Then([&] {
         text = s.term.DumpText(Rect(0, 0, 80, 2)) + s.term.DumpText(Rect(0, 24, 20, 25));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/tui_testing/host_file_system.h"
 #include "tests/tui/tui_fixture.h"
 #include "tui/list_viewer.h"
 
@@ -24,17 +25,18 @@ class FileDialogTest : public ::testing::Test {
 
     std::string Run(const std::string& wildcard, uint16_t* result = nullptr) {
         tui::FileDialog fd(fs_, wildcard, "Pick a File", "~N~ame", tui::FileDialog::kOkButton, 100);
-        auto rec = tui_test::Record(wildcard, 79);
-        const uint16_t r = screen_.app.ExecView(fd, rec.data());
+        std::string name = wildcard;
+        tui::StringField<tui::FileDialog::kMaxPath> field(name);
+        const uint16_t r = screen_.app.ExecView(fd, field);
         if (result != nullptr) *result = r;
-        return tui_test::FromRecord(rec.data());
+        return name;
     }
 
-    tui::MemoryTerminal& term() { return screen_.term; }
+    tui_testing::MemoryTerminal& term() { return screen_.term; }
 
     TempDir dir_;
     ScopedCwd cwd_;
-    tui::HostFileSystem fs_;
+    tui_testing::HostFileSystem fs_;
     tui_test::Screen screen_;
 };
 
@@ -51,7 +53,7 @@ TEST_F(FileDialogTest, TypedNameIsChosenAsFullPath) {
     term().Type("a.txt").Key(tui::kKeyEnter);
     uint16_t result = 0;
     EXPECT_EQ(Run("*.*", &result), dir_.path() + "/a.txt");
-    EXPECT_EQ(result, tui::cmOK);
+    EXPECT_EQ(result, tui::kCmOk);
     EXPECT_EQ(screen_.app.history().Items(100), (std::vector<std::string>{"a.txt"}));
 }
 
@@ -101,7 +103,7 @@ TEST_F(FileDialogTest, ParentAndWildcardTypedIntoTheNameLine) {
         .Key(tui::kKeyEnter)
         .Then(note)  // the parent
         .Key(tui::kKeyEsc);
-    EXPECT_EQ(screen_.app.ExecView(fd), tui::cmCancel);
+    EXPECT_EQ(screen_.app.ExecView(fd), tui::kCmCancel);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], (std::vector<std::string>{"../", "deeper/", "c.KX"}));
     EXPECT_EQ(seen[1], (std::vector<std::string>{"../", "deeper/"}));
@@ -133,16 +135,17 @@ TEST_F(FileDialogTest, DoubleClickOnAFileChoosesIt) {
         const tui::Point p = fd.MakeGlobal(row);
         term().Click(p.x, p.y, true);
     });
-    unsigned char rec[80] = {0};
-    EXPECT_EQ(screen_.app.ExecView(fd, rec), tui::cmOK);
-    EXPECT_EQ(tui_test::FromRecord(rec), dir_.path() + "/b.KX");
+    std::string chosen;
+    tui::StringField<tui::FileDialog::kMaxPath> field(chosen);
+    EXPECT_EQ(screen_.app.ExecView(fd, field), tui::kCmOk);
+    EXPECT_EQ(chosen, dir_.path() + "/b.KX");
 }
 
 TEST_F(FileDialogTest, CancelLeavesTheRecordAlone) {
     term().Type("a.txt").Key(tui::kKeyEsc);
     uint16_t result = 0;
     EXPECT_EQ(Run("*.KX", &result), "*.KX");
-    EXPECT_EQ(result, tui::cmCancel);
+    EXPECT_EQ(result, tui::kCmCancel);
 }
 
 // A file system with DOS paths in memory: what a program with DOS services plugs in.
@@ -175,6 +178,9 @@ class DosLikeFs : public tui::FileSystem {
         const size_t at = path.rfind('\\');
         return {std::string(path.substr(0, at + 1)), std::string(path.substr(at + 1))};
     }
+    bool HasWildcards(std::string_view name) override {
+        return name.find_first_of("*?") != std::string_view::npos;
+    }
 };
 
 TEST(FileDialogDos, DosPathsAndTheLengthLimit) {
@@ -191,10 +197,11 @@ TEST(FileDialogDos, DosPathsAndTheLengthLimit) {
         .Key(tui::kKeyEnter)  // closes the error box
         .Type("..\\new.kx")
         .Key(tui::kKeyEnter);
-    unsigned char rec[80] = {4, '*', '.', 'K', 'X'};
-    EXPECT_EQ(s.app.ExecView(fd, rec), tui::cmOK);
+    std::string name = "*.KX";
+    tui::StringField<tui::FileDialog::kMaxPath> field(name);
+    EXPECT_EQ(s.app.ExecView(fd, field), tui::kCmOk);
     EXPECT_EQ(box, "║      The file name is too long       ║\n");
-    EXPECT_EQ(tui_test::FromRecord(rec), "C:\\NEW.KX");
+    EXPECT_EQ(name, "C:\\NEW.KX");
 }
 
 }  // namespace

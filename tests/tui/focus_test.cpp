@@ -23,7 +23,7 @@ struct SmallDialog {
         second_label =
             dialog.Insert(std::make_unique<tui::Label>(Rect(2, 4, 11, 5), "~S~econd", second));
         dialog.Insert(std::make_unique<tui::StaticText>(Rect(32, 2, 48, 4), "Some words here"));
-        ok = dialog.Insert(std::make_unique<tui::Button>(Rect(2, 8, 12, 10), "~O~k", tui::cmOK));
+        ok = dialog.Insert(std::make_unique<tui::Button>(Rect(2, 8, 12, 10), "~O~k", tui::kCmOk));
         other = dialog.Insert(std::make_unique<tui::Button>(Rect(14, 8, 26, 10), "O~t~her", 1000));
         dialog.SelectNext(false);
     }
@@ -71,7 +71,7 @@ TEST(Focus, TabShiftTabAndHotKeysInTheModalLoop) {
         .Key(tui::AltKeyCode('f'))
         .Then(note)
         .Key(tui::kKeyEsc);
-    EXPECT_EQ(s.app.ExecView(d.dialog), tui::cmCancel);
+    EXPECT_EQ(s.app.ExecView(d.dialog), tui::kCmCancel);
     EXPECT_EQ(seen, (std::vector<tui::View*>{d.first, d.second, d.other, d.second, d.first}));
 }
 
@@ -79,7 +79,7 @@ TEST(Focus, ButtonHotKeyPressesIt) {
     tui_test::Screen s;
     SmallDialog d;
     s.term.Key(tui::AltKeyCode('o'));
-    EXPECT_EQ(s.app.ExecView(d.dialog), tui::cmOK);
+    EXPECT_EQ(s.app.ExecView(d.dialog), tui::kCmOk);
 }
 
 TEST(Focus, LabelIsHighlightedWhileItsLineHasFocus) {
@@ -107,7 +107,7 @@ TEST(Focus, ClicksOnLabelsLinesAndButtons) {
         .Click(origin.x + 15, origin.y + 2)
         .Then(note)                          // the first line itself
         .Click(origin.x + 5, origin.y + 8);  // the Ok button
-    EXPECT_EQ(s.app.ExecView(d.dialog), tui::cmOK);
+    EXPECT_EQ(s.app.ExecView(d.dialog), tui::kCmOk);
     EXPECT_EQ(seen, (std::vector<tui::View*>{d.second, d.first}));
 }
 

@@ -1,8 +1,6 @@
 // Editing, scrolling, the typing check and data transfer of the input line.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "tests/tui/tui_fixture.h"
 #include "tui/cp437.h"
 
@@ -15,8 +13,7 @@ std::unique_ptr<tui::InputLine> FocusedLine(const std::string& text, size_t max 
                                             int width = 12,
                                             std::unique_ptr<tui::Validator> v = nullptr) {
     auto line = std::make_unique<tui::InputLine>(Rect(0, 0, width, 1), max, std::move(v));
-    auto rec = tui_test::Record(text, max);
-    line->SetData(rec.data());
+    line->Load(text);
     line->SetState(tui::View::kSelected | tui::View::kFocused, true);
     return line;
 }
@@ -87,7 +84,7 @@ TEST(InputLine, KeysThatAreNotEditsPassOn) {
         SCOPED_TRACE(key);
         tui::Event e = tui::Event::Key(key);
         line->HandleEvent(e);
-        EXPECT_EQ(e.what, tui::EventType::kKeyDown);
+        EXPECT_EQ(e.what, tui::EventType::kKeyPress);
     }
     EXPECT_EQ(line->Text(), "abc");
 }
@@ -171,22 +168,29 @@ TEST(InputLine, RefusalRestoresTheSelection) {
     EXPECT_EQ(line->sel_end(), 3u);
 }
 
-TEST(InputLine, DataTransferUsesLengthByteStrings) {
-    tui::InputLine line(Rect(0, 0, 10, 1), 5);
-    EXPECT_EQ(line.DataSize(), 6u);
-    line.SetText("abc");
-    unsigned char out[8];
-    std::memset(out, 0xAA, sizeof out);
-    line.GetData(out);
-    const unsigned char expected[8] = {3, 'a', 'b', 'c', 0, 0, 0xAA, 0xAA};
-    EXPECT_EQ(std::memcmp(out, expected, sizeof out), 0) << "N + 1 bytes cleared, no more";
+TEST(InputLine, BoundLineTransfersWithItsField) {
+    std::string record_text = "abcdefgh";  // longer than the field: a damaged record
+    tui::InputLine line(Rect(0, 0, 10, 1), std::make_unique<tui::StringField<5>>(record_text));
+    EXPECT_EQ(line.max_length(), 5u) << "the field's size is the line's maximum";
+    ASSERT_NE(line.field(), nullptr);
+    EXPECT_EQ(line.field()->max_length(), 5u);
 
-    // A length byte above the maximum shows the first N characters and reads no further.
-    auto in = std::make_unique<unsigned char[]>(6);
-    const unsigned char bytes[6] = {200, 'v', 'w', 'x', 'y', 'z'};
-    std::memcpy(in.get(), bytes, 6);
-    line.SetData(in.get());
-    EXPECT_EQ(line.Text(), "vwxyz");
+    line.LoadData();
+    EXPECT_EQ(line.Text(), "abcde") << "the field shows its first N characters";
+    EXPECT_EQ(line.sel_start(), 0u);
+    EXPECT_EQ(line.sel_end(), 5u) << "loaded data is all selected";
+
+    line.SetText("xyz");
+    line.StoreData();
+    EXPECT_EQ(record_text, "xyz") << "the whole field is replaced";
+
+    // An unbound line has no field and leaves everything alone.
+    tui::InputLine unbound(Rect(0, 0, 10, 1), 5);
+    unbound.SetText("kept");
+    unbound.LoadData();
+    unbound.StoreData();
+    EXPECT_EQ(unbound.field(), nullptr);
+    EXPECT_EQ(unbound.Text(), "kept");
 }
 
 TEST(InputLine, ValidatorBelongsToTheLine) {
@@ -229,7 +233,6 @@ TEST(Validators, FilterLookupAndBase) {
     std::string anything = "x y z";
     EXPECT_TRUE(base.IsValidInput(anything, false));
     EXPECT_TRUE(base.Valid(anything));
-    EXPECT_EQ(base.Transfer(anything, nullptr, tui::TransferMode::kDataSize), 0u);
 }
 
 }  // namespace

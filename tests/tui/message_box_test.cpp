@@ -24,7 +24,7 @@ TEST(MessageBox, CentredInformationBox) {
                               "\x03"
                               "File is hatched !",
                               tui::MessageKind::kInformation),
-              tui::cmOK);
+              tui::kCmOk);
     EXPECT_EQ(text,
               "╔═[■]════════ Information ═════════════╗▒▒\n"
               "║                                      ║▒▒\n"
@@ -70,16 +70,16 @@ TEST(MessageBox, ErrorBoxWrapsAtSpacesAndFillsInTheArgument) {
 TEST(MessageBox, EndsByOkEscOrCloseBox) {
     struct Row {
         const char* name;
-        std::function<void(tui::MemoryTerminal&)> script;
+        std::function<void(tui_testing::MemoryTerminal&)> script;
         uint16_t result;
     };
     const Row rows[] = {
-        {"enter on OK", [](auto& t) { t.Key(tui::kKeyEnter); }, tui::cmOK},
-        {"space on OK", [](auto& t) { t.Key(tui::kKeySpace); }, tui::cmOK},
-        {"alt+k", [](auto& t) { t.Key(tui::AltKeyCode('k')); }, tui::cmOK},
-        {"click on OK", [](auto& t) { t.Click(36, 14); }, tui::cmOK},
-        {"esc", [](auto& t) { t.Key(tui::kKeyEsc); }, tui::cmCancel},
-        {"close box", [](auto& t) { t.Click(23, 8); }, tui::cmCancel},
+        {"enter on OK", [](auto& t) { t.Key(tui::kKeyEnter); }, tui::kCmOk},
+        {"space on OK", [](auto& t) { t.Key(tui::kKeySpace); }, tui::kCmOk},
+        {"alt+k", [](auto& t) { t.Key(tui::AltKeyCode('k')); }, tui::kCmOk},
+        {"click on OK", [](auto& t) { t.Click(36, 14); }, tui::kCmOk},
+        {"esc", [](auto& t) { t.Key(tui::kKeyEsc); }, tui::kCmCancel},
+        {"close box", [](auto& t) { t.Click(23, 8); }, tui::kCmCancel},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -80,8 +80,8 @@ TEST(SampleTerminal, DialogInTmux) {
 
     // Larger terminal: the status line moves to the new bottom row.
     tmux.Resize(100, 30);
-    ASSERT_TRUE(tmux.WaitUntil([](const std::string& screen) {
-        const std::vector<std::string> rows = Rows(screen);
+    ASSERT_TRUE(tmux.WaitUntil([](const std::string& shown) {
+        const std::vector<std::string> rows = Rows(shown);
         return rows.size() == 30 && rows[29] == " Esc Cancel" && rows[28] == Pattern(100);
     })) << tmux.Capture();
 

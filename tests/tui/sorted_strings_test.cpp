@@ -25,7 +25,7 @@ TEST(SortedStrings, CompareTable) {
 
 TEST(SortedStrings, InsertKeepsOrderAndRefusesEqualStrings) {
     tui::SortedStrings names;
-    EXPECT_EQ(names.Capacity(), 5u);
+    EXPECT_GE(names.Capacity(), 5u) << "room for five names from the start";
     for (const char* s : {"C:\\B.ZIP", "C:\\A.ZIP", "C:\\a.zip", "C:\\A.ZIP", "C:\\A.ZI"}) {
         names.Insert(s);
     }
@@ -41,13 +41,6 @@ TEST(SortedStrings, InsertKeepsOrderAndRefusesEqualStrings) {
     EXPECT_FALSE(names.Search("C:\\b.zip", index));
     EXPECT_EQ(index, 4u);
     EXPECT_FALSE(names.Insert("C:\\A.ZIP"));
-}
-
-TEST(SortedStrings, GrowsOneEntryAtATime) {
-    tui::SortedStrings names;
-    for (int i = 0; i < 7; ++i) names.Insert(std::string(1, static_cast<char>('a' + i)));
-    EXPECT_EQ(names.Count(), 7u);
-    EXPECT_EQ(names.Capacity(), 7u);
 }
 
 }  // namespace

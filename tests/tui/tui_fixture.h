@@ -8,8 +8,6 @@
 
 namespace tui_test {
 
-using testing_support::FromRecord;
-using testing_support::Record;
 using testing_support::Screen;
 using testing_support::TestApp;
 

@@ -1,9 +1,12 @@
 #include "vindry/actions.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,7 +48,7 @@ std::string Joined(const Box& box) {
 class HatchActionTest : public VindryTest {
   protected:
     // Hatch, as the Hatch button does, and close the box it shows (recorded in `box`).
-    void Hatch(Box* box, uint16_t command = vindry::cmHatch) {
+    void Hatch(Box* box, uint16_t command = vindry::kCmHatch) {
         term_.Push(tui::Event::Command(command));
         CaptureBox(box);
         term_.Key(tui::kKeyEnter);
@@ -69,7 +72,7 @@ TEST_F(HatchActionTest, HatchWritesTheSameFilesAsTheCoreWriters) {
     std::string netmail_line;
     term_.Then([&] { netmail_line = Line(*dialog, 1)->Text(); });
     term_.Key(tui::kKeyEsc);
-    EXPECT_EQ(app.ExecView(*dialog), tui::cmCancel);
+    EXPECT_EQ(app.ExecView(*dialog), tui::kCmCancel);
 
     EXPECT_TRUE(dialog->LastHatchOk());
     EXPECT_EQ(box.title, "Information");
@@ -109,10 +112,10 @@ TEST_F(HatchActionTest, SecondHatchOfTheSameNameIsRefused) {
     term_.Then([&] { exe_after_first = ExeBytes(); });
     Hatch(&second);
     // Hatch & Exit on it shows the box and leaves the dialog open.
-    Hatch(&third, vindry::cmHatchExit);
+    Hatch(&third, vindry::kCmHatchExit);
     term_.Then([&] { open_after_exit = dialog->GetState(tui::View::kModal); });
     term_.Key(tui::kKeyEsc);
-    EXPECT_EQ(app.ExecView(*dialog), tui::cmCancel);
+    EXPECT_EQ(app.ExecView(*dialog), tui::kCmCancel);
 
     EXPECT_EQ(first.title, "Information");
     for (const Box* box : {&second, &third}) {
@@ -196,7 +199,7 @@ TEST_F(HatchActionTest, FirstHatchAppendsTheTrailerAndTheSecondRewritesIt) {
         EXPECT_EQ(app.CurrentSettings().HatchData.FileName.str(), "OTHER.ZIP");
     }
     // The next start shows the second hatch's fields.
-    tui::MemoryTerminal term(80, 25);
+    tui_testing::MemoryTerminal term(80, 25);
     VindryApp app(term, dos_, trailer_);
     EXPECT_TRUE(app.TrailerFound());
     auto dialog = vindry::NewHatchDialog(app);
@@ -247,9 +250,9 @@ TEST_F(HatchActionTest, HatchAndExitClosesTheDialogAfterASuccessfulHatch) {
     VindryApp app(term_, dos_, trailer_);
     auto dialog = vindry::NewHatchDialog(app);
     Box box;
-    Hatch(&box, vindry::cmHatchExit);
+    Hatch(&box, vindry::kCmHatchExit);
     term_.Key(tui::kKeyEsc);  // not reached: the dialog has ended
-    EXPECT_EQ(app.ExecView(*dialog), tui::cmOK);
+    EXPECT_EQ(app.ExecView(*dialog), tui::kCmOk);
     EXPECT_FALSE(term_.ScriptDone());
     EXPECT_EQ(box.title, "Information");
     EXPECT_TRUE(dialog->LastHatchOk());
@@ -277,7 +280,7 @@ TEST_F(HatchActionTest, MessageFailureRaisesAndLeavesNoTicFile) {
     const std::string exe_before = ExeBytes();
     {
         VindryApp app(term_, dos_, trailer_);
-        term_.Push(tui::Event::Command(vindry::cmHatch));
+        term_.Push(tui::Event::Command(vindry::kCmHatch));
         try {
             app.RunHatchDialog();
             ADD_FAILURE() << "no run-time error";
@@ -304,7 +307,7 @@ TEST_F(HatchActionTest, TicFailureLeavesNothingAndTheTrailerUnchanged) {
     StoreFields(ValidFields());
     const std::string exe_before = ExeBytes();
     VindryApp app(term_, dos, trailer_);
-    term_.Push(tui::Event::Command(vindry::cmHatch));
+    term_.Push(tui::Event::Command(vindry::kCmHatch));
     EXPECT_THROW(app.RunHatchDialog(), dos::RunTimeError);
     EXPECT_EQ(Listing("NET"), std::vector<std::string>{});
     EXPECT_EQ(Listing("TIC"), std::vector<std::string>{});
@@ -321,8 +324,8 @@ TEST_F(HatchActionTest, ExecutableThatCannotBeWrittenEndsTheHatch) {
         VindryApp app(term_, dos_, trailer);
         auto dialog = vindry::NewHatchDialog(app);
         const core::HatchRecord fields = ValidFields().Record();
-        dialog->SetData(&fields);
-        term_.Push(tui::Event::Command(vindry::cmHatch));
+        dialog->SetData(fields);
+        term_.Push(tui::Event::Command(vindry::kCmHatch));
         try {
             app.ExecView(*dialog);
             ADD_FAILURE() << "no run-time error";
@@ -345,8 +348,8 @@ class GostrelFileTest : public VindryTest {
     // Presses "~G~ostrel..", records whether the file field was lenient while the file dialog
     // was open, types `name` into the file dialog's name line and confirms it; then records
     // the box that followed (if any) and closes it.
-    static void Save(tui::MemoryTerminal& term, VindryApp& app, const std::string& name, Box* box,
-                     bool* saving_during = nullptr) {
+    static void Save(tui_testing::MemoryTerminal& term, VindryApp& app, const std::string& name,
+                     Box* box, bool* saving_during = nullptr) {
         term.Key(tui::AltKeyCode('G'));
         if (saving_during != nullptr) {
             term.Then([&term, &app, saving_during] {
@@ -400,7 +403,7 @@ TEST_F(GostrelFileTest, TheNameAlwaysEndsInKx) {
           Case{"SUB\\TEMPLATE.K", "SUB/TEMPLATE.KX"}, Case{"OLD.KX.BAK", "OLD.KX"}}) {
         SCOPED_TRACE(c.typed);
         std::remove((tmp_ / c.saved).c_str());
-        tui::MemoryTerminal term(80, 25);
+        tui_testing::MemoryTerminal term(80, 25);
         VindryApp app(term, dos_, trailer_);
         Box box;
         Save(term, app, c.typed, &box);
@@ -432,7 +435,7 @@ TEST_F(GostrelFileTest, LongDirectoryIsKeptWhole) {
     for (const Case& c : {Case{sub + "\\AB", "Information", {"AB.KX"}},
                           Case{sub + "\\ABCDEFG", "Error", {"AB.KX"}}}) {
         SCOPED_TRACE(c.typed);
-        tui::MemoryTerminal term(80, 25);
+        tui_testing::MemoryTerminal term(80, 25);
         VindryApp app(term, dos_, trailer_);
         Box box;
         Save(term, app, c.typed, &box);
@@ -547,13 +550,132 @@ TEST_F(GostrelFileTest, WriteFailureIsARunTimeErrorAndClearsTheFlag) {
     EXPECT_FALSE(app.SavingGostrelFile());
 }
 
+// A save that fails after the new file was begun (disk full, a failed flush, close or rename)
+// ends with the run-time error and leaves the old file of that name as it was, with no
+// temporary file beside it.
+TEST_F(GostrelFileTest, FailedSaveKeepsTheOldFile) {
+    struct Case {
+        const char* name;
+        testing_support::HostFault fault;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"disk full",
+         {.call = testing_support::HostCall::kWrite,
+          .error = ENOSPC,
+          .occurrence = 0,
+          .path_contains = "SET.KX"},
+         "Runtime error 101 at SaveGostrelFile."},
+        {"short write",
+         {.call = testing_support::HostCall::kWrite,
+          .occurrence = 0,
+          .path_contains = "SET.KX",
+          .short_count = 100},
+         "Runtime error 101 at SaveGostrelFile."},
+        {"flush",
+         {.call = testing_support::HostCall::kSync,
+          .error = EIO,
+          .occurrence = 0,
+          .path_contains = "SET.KX"},
+         "Runtime error 101 at SaveGostrelFile."},
+        {"close",
+         {.call = testing_support::HostCall::kClose,
+          .error = EIO,
+          .occurrence = 0,
+          .path_contains = "SET.KX"},
+         "Runtime error 101 at SaveGostrelFile."},
+        {"rename",
+         {.call = testing_support::HostCall::kRename,
+          .error = EACCES,
+          .occurrence = 0,
+          .path_contains = "SET.KX"},
+         "Runtime error 005 at SaveGostrelFile."},
+    };
+    StoreFields(ValidFields());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tmp_.WriteFile("SET.KX", "the old template");
+        testing_support::FaultyHost faulty(host_);
+        faulty.Inject(c.fault);
+        dos::Dos dos(faulty, clock_);
+        tui_testing::MemoryTerminal term(80, 25);
+        VindryApp app(term, dos, trailer_);
+        Box box;
+        Save(term, app, "SET.KX", &box);
+        try {
+            app.RunHatchDialog();
+            ADD_FAILURE() << "no run-time error";
+        } catch (const dos::RunTimeError& error) {
+            EXPECT_EQ(error.Line(), c.line);
+        }
+        EXPECT_GT(faulty.Fired(), 0);
+        EXPECT_EQ(tmp_.ReadFile("SET.KX"), "the old template");
+        EXPECT_EQ(Listing(),
+                  (std::vector<std::string>{"FILE.ZIP", "NET", "SET.KX", "TIC", "VINDRY.EXE"}));
+        EXPECT_FALSE(app.SavingGostrelFile());
+    }
+}
+
+// An existing file is replaced whole, keeping its permission bits; a symbolic link of that
+// name (planted by someone else, say) is replaced by the file, and what it pointed to is
+// neither written nor created.
+TEST_F(GostrelFileTest, ReplacesTheNameNeverWritesThroughIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        std::vector<std::string> listing;
+    };
+    const std::vector<Case> cases = {
+        {"an ordinary file",
+         [&] {
+             tmp_.WriteFile("SET.KX", "the old template");
+             ::chmod((tmp_ / "SET.KX").c_str(), 0640);
+         },
+         {"FILE.ZIP", "NET", "SET.KX", "TIC", "VINDRY.EXE"}},
+        {"a link to a file",
+         [&] {
+             tmp_.WriteFile("VICTIM", "not to be written");
+             ::chmod((tmp_ / "VICTIM").c_str(), 0640);
+             std::filesystem::create_symlink("VICTIM", tmp_ / "SET.KX");
+         },
+         {"FILE.ZIP", "NET", "SET.KX", "TIC", "VICTIM", "VINDRY.EXE"}},
+        {"a link to nowhere",
+         [&] { std::filesystem::create_symlink("GONE", tmp_ / "SET.KX"); },
+         {"FILE.ZIP", "NET", "SET.KX", "TIC", "VINDRY.EXE"}},
+    };
+    StoreFields(ValidFields());
+    const core::HatchRecord expected = ValidFields().Record();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"SET.KX", "VICTIM"}) std::filesystem::remove(tmp_ / name);
+        c.plant();
+        tui_testing::MemoryTerminal term(80, 25);
+        VindryApp app(term, dos_, trailer_);
+        Box box;
+        Save(term, app, "SET.KX", &box);
+        term.Key(tui::kKeyEsc);
+        app.RunHatchDialog();
+        EXPECT_EQ(box.title, "Information");
+        EXPECT_FALSE(std::filesystem::is_symlink(tmp_ / "SET.KX"));
+        EXPECT_EQ(tmp_.ReadFile("SET.KX"), Bytes(&expected, 538));
+        EXPECT_EQ(Listing(), c.listing);
+        if (tmp_.Exists("VICTIM")) {
+            EXPECT_EQ(tmp_.ReadFile("VICTIM"), "not to be written");
+        }
+        if (std::string(c.name) != "a link to nowhere") {
+            EXPECT_EQ(std::filesystem::status(tmp_ / "SET.KX").permissions(),
+                      std::filesystem::perms(0640));
+        }
+    }
+}
+
 TEST_F(GostrelFileTest, SavedFileEqualsTheSettingsOfTheNextHatch) {
     StoreFields(ValidFields());
     VindryApp app(term_, dos_, trailer_);
     Box saved;
     Box hatched;
     Save(app, "SET.KX", &saved);
-    term_.Push(tui::Event::Command(vindry::cmHatch));
+    term_.Push(tui::Event::Command(vindry::kCmHatch));
     CaptureBox(&hatched);
     term_.Key(tui::kKeyEnter).Key(tui::kKeyEsc);
     app.RunHatchDialog();

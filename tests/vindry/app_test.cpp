@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ Fields ShownFields() {
 }
 
 // The whole screen while the dialog is open, right after it opened.
-std::string ScreenAtStart(VindryTest& test, tui::MemoryTerminal& term, VindryApp& app,
+std::string ScreenAtStart(VindryTest& test, tui_testing::MemoryTerminal& term, VindryApp& app,
                           std::string* colours = nullptr) {
     (void)test;
     std::string text;
@@ -113,7 +114,7 @@ TEST_F(VindryAppTest, StatusLineHasOneCancelEntryForEveryContext) {
     VindryApp app(term_, dos_, trailer_);
     ASSERT_NE(app.status_line(), nullptr);
     EXPECT_EQ(app.status_line()->Bounds(), tui::Rect(0, 24, 80, 25));
-    for (uint16_t context : {0, 1, 1000, 65535}) {
+    for (const uint16_t context : std::initializer_list<uint16_t>{0, 1, 1000, 65535}) {
         SCOPED_TRACE(context);
         const auto* items = app.status_line()->Items(context);
         ASSERT_NE(items, nullptr);
@@ -128,15 +129,17 @@ TEST_F(VindryAppTest, StatusLineHasOneCancelEntryForEveryContext) {
 TEST_F(VindryAppTest, CancellingWritesNothing) {
     struct Way {
         const char* name;
-        std::function<void(tui::MemoryTerminal&)> script;
+        std::function<void(tui_testing::MemoryTerminal&)> script;
     };
     const std::vector<Way> ways = {
-        {"Esc", [](tui::MemoryTerminal& t) { t.Key(tui::kKeyEsc); }},
-        {"Alt+C", [](tui::MemoryTerminal& t) { t.Key(tui::AltKeyCode('C')); }},
+        {"Esc", [](tui_testing::MemoryTerminal& t) { t.Key(tui::kKeyEsc); }},
+        {"Alt+C", [](tui_testing::MemoryTerminal& t) { t.Key(tui::AltKeyCode('C')); }},
         {"Enter on Cancel",
-         [](tui::MemoryTerminal& t) { t.Key(tui::kKeyUp).Key(tui::kKeyUp).Key(tui::kKeyEnter); }},
-        {"close box", [](tui::MemoryTerminal& t) { t.Click(3, 2); }},
-        {"status line", [](tui::MemoryTerminal& t) { t.Click(2, 24); }},
+         [](tui_testing::MemoryTerminal& t) {
+             t.Key(tui::kKeyUp).Key(tui::kKeyUp).Key(tui::kKeyEnter);
+         }},
+        {"close box", [](tui_testing::MemoryTerminal& t) { t.Click(3, 2); }},
+        {"status line", [](tui_testing::MemoryTerminal& t) { t.Click(2, 24); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -153,7 +156,7 @@ TEST_F(VindryAppTest, CancellingWritesNothing) {
                 ASSERT_TRUE(trailer.AppendTrailer(&settings, vindry::kSettingsSize));
             }
             const std::string before = testing_support::ReadHostFile(exe);
-            tui::MemoryTerminal term(80, 25);
+            tui_testing::MemoryTerminal term(80, 25);
             bool ended = false;
             {
                 VindryApp app(term, dos_, trailer);

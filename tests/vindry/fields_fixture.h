@@ -22,8 +22,6 @@ struct Disk {
     std::string dir = dos.CurrentDir();
 };
 
-using testing_support::FromRecord;
-using testing_support::Record;
 using testing_support::Screen;
 using testing_support::TestApp;
 

@@ -18,44 +18,61 @@ namespace {
 
 using tui::Rect;
 using vindry::PathValidator;
-using vindry_test::FromRecord;
-using vindry_test::Record;
+
+// A field's bytes, all N + 1 of them.
+template <size_t N>
+std::string Bytes(const core::PString<N>& field) {
+    return std::string(reinterpret_cast<const char*>(&field), sizeof field);
+}
 
 enum class Kind { kName, kAddress, kArea, kDirectory, kFile };
 
-// One dialog with one field of a kind, placed where the hatch dialog has it, over a fresh
-// working directory.
+// The fields a FieldDialog's line can be bound to, one of each size the hatch dialog uses.
+struct FieldRecord {
+    core::PString<36> name;
+    core::PString<25> address;
+    core::PString<79> area;
+    core::PString<79> directory;
+    core::PString<79> file;
+};
+
+// One dialog with one field of a kind, placed where the hatch dialog has it and bound to its
+// field of the dialog's record, over a fresh working directory.
 struct FieldDialog {
     vindry_test::Disk disk;
     vindry::DosFileSystem files{disk.dos};
     bool saving_gostrel_file = false;
     vindry_test::Screen screen;
-    tui::Dialog dialog{Rect(0, 1, 77, 21), "Fields"};
+    tui::RecordDialog<FieldRecord> dialog{Rect(0, 1, 77, 21), "Fields"};
     tui::InputLine* line = nullptr;
 
     explicit FieldDialog(Kind kind) {
+        FieldRecord& r = dialog.record();
         switch (kind) {
             case Kind::kName:
                 line = dialog.Insert(std::make_unique<tui::InputLine>(
-                    Rect(14, 4, 39, 5), 36, std::make_unique<vindry::NameValidator>()));
+                    Rect(14, 4, 39, 5), vindry::BindField<36>(r.name),
+                    std::make_unique<vindry::NameValidator>()));
                 break;
             case Kind::kAddress:
                 line = dialog.Insert(std::make_unique<tui::InputLine>(
-                    Rect(49, 4, 64, 5), 25, std::make_unique<vindry::AddressValidator>()));
+                    Rect(49, 4, 64, 5), vindry::BindField<25>(r.address),
+                    std::make_unique<vindry::AddressValidator>()));
                 break;
             case Kind::kArea:
                 line = dialog.Insert(std::make_unique<tui::InputLine>(
-                    Rect(14, 7, 34, 8), 79, std::make_unique<vindry::AreaValidator>()));
+                    Rect(14, 7, 34, 8), vindry::BindField<79>(r.area),
+                    std::make_unique<vindry::AreaValidator>()));
                 break;
             case Kind::kDirectory:
                 line = dialog.Insert(std::make_unique<vindry::PathInputLine>(
-                    Rect(19, 2, 49, 3), 79,
+                    Rect(19, 2, 49, 3), vindry::BindField<79>(r.directory),
                     std::make_unique<PathValidator>(disk.dos, PathValidator::kDirectory,
                                                     saving_gostrel_file)));
                 break;
             case Kind::kFile:
                 line = dialog.Insert(std::make_unique<vindry::PickFileInputLine>(
-                    Rect(14, 8, 48, 9), 79,
+                    Rect(14, 8, 48, 9), vindry::BindField<79>(r.file),
                     std::make_unique<PathValidator>(disk.dos, PathValidator::kFile,
                                                     saving_gostrel_file),
                     files));
@@ -63,8 +80,12 @@ struct FieldDialog {
         }
     }
 
-    tui::MemoryTerminal& term() { return screen.term; }
-    uint16_t Run(void* record = nullptr) { return screen.app.ExecView(dialog, record); }
+    tui_testing::MemoryTerminal& term() { return screen.term; }
+    // Runs the dialog as it stands, with no data in or out.
+    uint16_t Run() { return screen.app.ExecView(dialog); }
+    // Runs it with `data` as its record: the line is loaded from it, and unless cancelled the
+    // line's text is collected into it.
+    uint16_t Run(FieldRecord& data) { return screen.app.ExecView(dialog, data); }
 };
 
 // What a line held at one point of a script.
@@ -112,6 +133,13 @@ TEST(FieldTyping, KeysTypedIntoTheLines) {
         {"file refuses a star", Kind::kFile, "A.ZIP", end, "*", "A.ZIP", 5},
         {"file refuses a question mark", Kind::kFile, "A.ZIP", end, "?", "A.ZIP", 5},
         {"file refuses a semicolon", Kind::kFile, "A.ZIP", end, ";", "A.ZIP", 5},
+        {"directory takes '/' as a DOS separator", Kind::kDirectory, "", end, "c:/in/", "C:/IN/",
+         6},
+        {"directory keeps a host path as typed", Kind::kDirectory, "", end, "/tmp/Fido/netmail/",
+         "/tmp/Fido/netmail/", 18},
+        {"host directory refuses a blank", Kind::kDirectory, "/tmp", end, " ", "/tmp", 4},
+        {"file keeps a host path as typed", Kind::kFile, "", end, "/srv/Files/new.zip",
+         "/srv/Files/new.zip", 18},
     };
     for (const TypingRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -170,13 +198,13 @@ TEST(FieldErrors, BoxOfEachValidator) {
         std::string box;
         std::string text_row;
         f.term()
-            .Push(tui::Event::Command(tui::cmOK))
+            .Push(tui::Event::Command(tui::kCmOk))
             .Then([&] {
                 box = f.term().DumpText(kBox);
                 text_row = f.term().DumpText(kTextRow);
             })
             .Key(tui::kKeyEnter);
-        EXPECT_EQ(f.Run(), tui::cmCancel) << "the dialog stays open until the script runs dry";
+        EXPECT_EQ(f.Run(), tui::kCmCancel) << "the dialog stays open until the script runs dry";
         EXPECT_EQ(f.line->Text(), row.text) << "the text stays as it was";
         EXPECT_NE(box.find(" Error "), std::string::npos) << box;
         // The message alone on the text's first row, centred.
@@ -194,7 +222,7 @@ TEST(FieldErrors, DirectoryBoxOnScreen) {
     FieldDialog f(Kind::kDirectory);
     std::string box;
     f.term()
-        .Push(tui::Event::Command(tui::cmOK))
+        .Push(tui::Event::Command(tui::kCmOk))
         .Then([&] { box = f.term().DumpText(kBox); })
         .Key(tui::kKeyEnter);
     f.Run();
@@ -225,19 +253,19 @@ TEST(FieldErrors, TheFailingLineTakesTheFocus) {
     netmail->Select();
     tui::View* focused = nullptr;
     std::string box;
-    screen.term.Push(tui::Event::Command(tui::cmOK))
+    screen.term.Push(tui::Event::Command(tui::kCmOk))
         .Then([&] { box = screen.term.DumpText(kBox); })
         .Key(tui::kKeyEnter)
         .Then([&] { focused = dialog.Current(); })
         .Type("Joe")
-        .Push(tui::Event::Command(tui::cmOK));
-    EXPECT_EQ(screen.app.ExecView(dialog), tui::cmOK);
+        .Push(tui::Event::Command(tui::kCmOk));
+    EXPECT_EQ(screen.app.ExecView(dialog), tui::kCmOk);
     EXPECT_NE(box.find("The NAME fields cannot be empty"), std::string::npos) << box;
     EXPECT_EQ(focused, name);
     EXPECT_EQ(name->Text(), "Joe");
 }
 
-TEST(PathInputLine, DataCollectionAddsOneBackslash) {
+TEST(PathInputLine, DataCollectionAddsOneSeparator) {
     struct Row {
         const char* name;
         std::string text;
@@ -252,17 +280,25 @@ TEST(PathInputLine, DataCollectionAddsOneBackslash) {
         {"bare drive", "C:", "C:\\"},
         {"empty", "", ""},
         {"full line: no room", long79, long79},
+        {"DOS path ending with '/'", "C:/IN/", "C:/IN/"},
+        {"host path", "/tmp/Fido", "/tmp/Fido/"},
+        {"host path with its '/'", "/tmp/Fido/", "/tmp/Fido/"},
+        {"host root", "/", "/"},
+        {"host path filling the line", "/" + std::string(78, 'd'), "/" + std::string(78, 'd')},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        vindry::PathInputLine line(Rect(19, 2, 49, 3), 79);
+        core::PString<79> field;
+        field.Assign(std::string(79, 'G'));  // what the field held before: all of it goes
+        vindry::PathInputLine line(Rect(19, 2, 49, 3), vindry::BindField<79>(field));
         line.SetText(row.text);
-        auto record = Record("garbage", 79);
-        line.GetData(record.data());
-        EXPECT_EQ(FromRecord(record), row.collected);
+        line.StoreData();
+        core::PString<79> expected;
+        expected.Assign(row.collected);
+        EXPECT_EQ(Bytes(field), Bytes(expected)) << "cleared to zeros, then the text";
         EXPECT_EQ(line.Text(), row.collected) << "the line holds what it handed over";
-        line.GetData(record.data());
-        EXPECT_EQ(FromRecord(record), row.collected) << "a second collection adds nothing";
+        line.StoreData();
+        EXPECT_EQ(field.str(), row.collected) << "a second collection adds nothing";
         EXPECT_EQ(line.Text(), row.collected);
     }
 }
@@ -270,24 +306,24 @@ TEST(PathInputLine, DataCollectionAddsOneBackslash) {
 TEST(PathInputLine, TheLineShowsTheBackslash) {
     FieldDialog f(Kind::kDirectory);
     f.line->SetText("C:\\IN");
-    auto record = Record("", 79);
+    FieldRecord record;
     std::string shown;
     f.term()
-        .Then([&] { f.dialog.GetData(record.data()); })
+        .Then([&] { f.dialog.GetData(&record); })
         .Key(tui::kKeyF1)  // no meaning here: lets the screen be shown again
         .Then([&] { shown = f.term().DumpText(Rect(19, 4, 49, 5)); });
     f.Run();
-    EXPECT_EQ(FromRecord(record), "C:\\IN\\");
+    EXPECT_EQ(record.directory.str(), "C:\\IN\\");
     EXPECT_EQ(shown, " C:\\IN\\" + std::string(23, ' ') + "\n");
 }
 
 TEST(PathInputLine, ExecViewCollectsWithTheBackslash) {
     FieldDialog f(Kind::kDirectory);
     f.disk.tmp.MakeDir("netmail");
-    auto record = Record("", 79);
-    f.term().Type("netmail").Push(tui::Event::Command(tui::cmOK));
-    EXPECT_EQ(f.Run(record.data()), tui::cmOK);
-    EXPECT_EQ(FromRecord(record), "NETMAIL\\");
+    FieldRecord record;
+    f.term().Type("netmail").Push(tui::Event::Command(tui::kCmOk));
+    EXPECT_EQ(f.Run(record), tui::kCmOk);
+    EXPECT_EQ(record.directory.str(), "NETMAIL\\");
 }
 
 // A working directory with two files and a subdirectory for the file picker.
@@ -360,10 +396,10 @@ TEST(PickFileInputLine, TheBlankIsNeverTyped) {
 
 TEST(PickFileInputLine, ChosenFileBecomesTheTextAllSelected) {
     PickerDialog f;
-    f.line->SetText("OLD.ZIP");
+    FieldRecord record;
+    record.file.Assign("OLD.ZIP");
     LineState after;
     std::string colours;
-    auto record = Record("", 79);
     f.term()
         .Key(tui::kKeySpace)
         .Type("a.zip")
@@ -372,15 +408,15 @@ TEST(PickFileInputLine, ChosenFileBecomesTheTextAllSelected) {
             after = StateOf(*f.line);
             colours = f.term().DumpColours(Rect(15, 10, 16, 11));
         })
-        .Push(tui::Event::Command(tui::cmOK));
-    EXPECT_EQ(f.Run(record.data()), tui::cmOK) << "the chosen file passes the file validator";
+        .Push(tui::Event::Command(tui::kCmOk));
+    EXPECT_EQ(f.Run(record), tui::kCmOk) << "the chosen file passes the file validator";
     const std::string expected = f.disk.dir + "\\A.ZIP";
     EXPECT_EQ(after.text, expected);
     EXPECT_EQ(after.sel_start, 0u);
     EXPECT_EQ(after.sel_end, expected.size());
     EXPECT_EQ(after.cursor, 0u);
     EXPECT_EQ(colours, "s\n") << "the first character is drawn selected";
-    EXPECT_EQ(FromRecord(record), expected);
+    EXPECT_EQ(record.file.str(), expected);
     const std::vector<std::string>& history = f.screen.app.history().Items(100);
     ASSERT_FALSE(history.empty());
     EXPECT_EQ(history.front(), "a.zip");

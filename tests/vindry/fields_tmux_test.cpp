@@ -65,3 +65,35 @@ TEST(FieldsInTmux, TypePickAndCollect) {
 }
 
 }  // namespace
+
+namespace {
+
+// Host paths typed into the directory and file lines: the slashes are taken, the letters keep
+// their case, and the directory is collected with a '/' at its end.
+TEST(FieldsInTmux, HostPathsKeepTheirSlashesAndCase) {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    vindry_test::Disk disk;
+    if (disk.dir.size() + 16 > 79) GTEST_SKIP() << "the temporary directory's name is too long";
+    disk.tmp.MakeDir("NetMail");
+    disk.tmp.WriteFile("New.zip", "PK");
+    const std::string netmail = disk.tmp.path() + "/NetMail";
+    const std::string file = disk.tmp.path() + "/New.zip";
+    const std::string result_file = disk.tmp / "result.txt";
+    TmuxSession tmux({testing_support::BinDir() + "/vindry_fields_demo", result_file}, 80, 25);
+    ASSERT_TRUE(tmux.WaitFor("Esc Cancel")) << tmux.Capture();
+
+    for (const std::string& text :
+         {netmail, std::string("Joe"), std::string("2:280/1"), std::string("fido"), file}) {
+        tmux.SendText(text);
+        tmux.SendKeys({"Tab"});
+    }
+    // The file line's end shows the name as typed.
+    ASSERT_TRUE(tmux.WaitFor("/New.zip ")) << tmux.Capture();
+    tmux.SendKeys({"M-k"});
+    ASSERT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
+    EXPECT_EQ(testing_support::ReadHostFile(result_file),
+              "result=10\nnetmail=" + netmail +
+                  "/\nfrom=Joe\naddress=2:280/1\narea=FIDO\nfile=" + file + "\n");
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,8 +80,6 @@ TEST_F(HatchDialogTest, ControlsAreInsertedInTheirOrderAtTheirPlaces) {
     EXPECT_EQ(dialog->Bounds(), tui::Rect(0, 1, 77, 21));
     EXPECT_EQ(dialog->title(), "Vindry 1.0");
     ASSERT_EQ(dialog->children().size(), rows.size());
-    // The data record is a core::HatchRecord.
-    EXPECT_EQ(dialog->DataSize(), sizeof(core::HatchRecord));
     for (size_t i = 0; i < rows.size(); ++i) {
         const ControlRow& row = rows[i];
         const int number = static_cast<int>(i) + 1;
@@ -153,6 +152,41 @@ TEST_F(HatchDialogTest, ControlsAreInsertedInTheirOrderAtTheirPlaces) {
     EXPECT_FALSE(dialog->LastHatchOk());
 }
 
+// Each of the ten lines shows its own field of the record and hands its text back into that
+// field alone: every field cleared to zeros, then the text (a directory with its backslash).
+TEST_F(HatchDialogTest, EachLineIsBoundToItsOwnField) {
+    VindryApp app(term_, dos_, trailer_);
+    auto dialog = vindry::NewHatchDialog(app);
+    const Fields in = {"IN\\NET\\", "From In", "1:1/1",   "To In",   "1:1/2",
+                       "AREA.IN",   "IN.ZIP",  "Desc in", "pass in", "IN\\TIC\\"};
+    const Fields typed = {"OUT\\NET", "From Out", "2:2/2",    "To Out",   "2:2/3",
+                          "AREA.OUT", "OUT.ZIP",  "Desc out", "pass out", "OUT\\TIC"};
+    const Fields out = {"OUT\\NET\\", "From Out", "2:2/2",    "To Out",   "2:2/3",
+                        "AREA.OUT",   "OUT.ZIP",  "Desc out", "pass out", "OUT\\TIC\\"};
+    const auto texts = [](const Fields& f) {
+        return std::vector<std::string>{f.netmail_path, f.from_name, f.from_address, f.to_name,
+                                        f.to_address,   f.file_area, f.file_name,    f.description,
+                                        f.password,     f.tic_path};
+    };
+    const std::vector<int> lines = {1, 3, 5, 7, 9, 11, 13, 15, 17, 19};
+
+    dialog->SetData(in.Record());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_EQ(Line(*dialog, lines[i])->Text(), texts(in)[i]);
+        Line(*dialog, lines[i])->SetText(texts(typed)[i]);
+    }
+
+    core::HatchRecord collected;
+    std::memset(static_cast<void*>(&collected), 0xA5, sizeof collected);  // garbage to be cleared
+    dialog->GetData(&collected);
+    const core::HatchRecord expected = out.Record();
+    EXPECT_EQ(std::memcmp(&collected, &expected, sizeof collected), 0);
+    EXPECT_EQ(collected.NetmailPath.str(), "OUT\\NET\\");
+    EXPECT_EQ(collected.Password.str(), "pass out");
+    EXPECT_EQ(Line(*dialog, 19)->Text(), "OUT\\TIC\\") << "the line shows its backslash";
+}
+
 TEST_F(HatchDialogTest, FocusMovesInOrderAndWrapsAround) {
     const std::vector<int> forward = {3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 22, 23, 24, 1};
     const std::vector<int> backward = {24, 23, 22, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1};
@@ -165,7 +199,7 @@ TEST_F(HatchDialogTest, FocusMovesInOrderAndWrapsAround) {
          {Case{"Tab", tui::kKeyTab, forward}, Case{"Down", tui::kKeyDown, forward},
           Case{"Shift+Tab", tui::kKeyShiftTab, backward}, Case{"Up", tui::kKeyUp, backward}}) {
         SCOPED_TRACE(c.name);
-        tui::MemoryTerminal term(80, 25);
+        tui_testing::MemoryTerminal term(80, 25);
         VindryApp app(term, dos_, trailer_);
         auto dialog = vindry::NewHatchDialog(app);
         std::vector<int> seen;
@@ -173,7 +207,7 @@ TEST_F(HatchDialogTest, FocusMovesInOrderAndWrapsAround) {
             term.Key(c.key).Then([&] { seen.push_back(Focused(*dialog)); });
         }
         term.Key(tui::kKeyEsc);
-        EXPECT_EQ(app.ExecView(*dialog), tui::cmCancel);
+        EXPECT_EQ(app.ExecView(*dialog), tui::kCmCancel);
         EXPECT_EQ(seen, c.expected);
         // Moving the focus asked no validator: no box was shown on the way.
         EXPECT_TRUE(term.ScriptDone());
@@ -206,7 +240,7 @@ TEST_F(HatchDialogTest, EnterMovesOnFromLinesAndPressesTheFocusedButton) {
     term_.Key(tui::kKeyEnter);  // closes the box
     term_.Then([&] { seen.push_back(Focused(*dialog)); });
     term_.Key(tui::kKeyEsc);
-    EXPECT_EQ(app.ExecView(*dialog), tui::cmCancel);
+    EXPECT_EQ(app.ExecView(*dialog), tui::kCmCancel);
     EXPECT_EQ(seen, (std::vector<int>{17, 19, 21, 19}));
     EXPECT_EQ(box.title, "Error");
     EXPECT_FALSE(dialog->LastHatchOk());
@@ -216,7 +250,7 @@ TEST_F(HatchDialogTest, EnterOnCancelEndsTheDialog) {
     VindryApp app(term_, dos_, trailer_);
     auto dialog = vindry::NewHatchDialog(app);
     term_.Key(tui::kKeyUp).Key(tui::kKeyUp).Key(tui::kKeyEnter).Key(tui::kKeyTab);
-    EXPECT_EQ(app.ExecView(*dialog), tui::cmCancel);
+    EXPECT_EQ(app.ExecView(*dialog), tui::kCmCancel);
     EXPECT_FALSE(term_.ScriptDone());
 }
 
@@ -255,15 +289,15 @@ TEST_F(HatchDialogTest, ValidityCheckReportsTheLowestWrongField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (uint16_t command : {vindry::cmHatch, vindry::cmHatchExit}) {
+        for (uint16_t command : {vindry::kCmHatch, vindry::kCmHatchExit}) {
             SCOPED_TRACE(command);
             Fields fields = ValidFields();
             c.change(fields);
-            tui::MemoryTerminal term(80, 25);
+            tui_testing::MemoryTerminal term(80, 25);
             VindryApp app(term, dos_, trailer_);
             app.CurrentSettings().HatchData = fields.Record();
             auto dialog = vindry::NewHatchDialog(app);
-            dialog->SetData(&app.CurrentSettings().HatchData);
+            dialog->SetData(app.CurrentSettings().HatchData);
             const std::string exe_before = ExeBytes();
             Box box;
             int focus = 0;
@@ -272,7 +306,7 @@ TEST_F(HatchDialogTest, ValidityCheckReportsTheLowestWrongField) {
             term.Key(tui::kKeyEnter);
             term.Then([&] { focus = Focused(*dialog); });
             term.Key(tui::kKeyEsc);
-            EXPECT_EQ(app.ExecView(*dialog), tui::cmCancel);
+            EXPECT_EQ(app.ExecView(*dialog), tui::kCmCancel);
             EXPECT_EQ(box.title, "Error");
             ASSERT_FALSE(box.text.empty());
             // Centred: only blanks in front.

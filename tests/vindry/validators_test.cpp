@@ -75,7 +75,11 @@ TEST(Typing, PathValidatorCapitalisesAndFilters) {
             {"question mark", "FILE?", false, "FILE?"},
             {"semicolon", "A;B", false, "A;B"},
             {"blank", "MY FILE", false, "MY FILE"},
-            {"slash", "C:/IN", false, "C:/IN"},
+            {"slash as a DOS separator, in capitals", "c:/in/file.zip", true, "C:/IN/FILE.ZIP"},
+            {"host path keeps its case", "/var/Fido/out.Zip", true, "/var/Fido/out.Zip"},
+            {"host path refuses a star", "/var/fido/*", false, "/var/fido/*"},
+            {"host path refuses a blank", "/var/my fido", false, "/var/my fido"},
+            {"a text that stops being a host path is in capitals", "var/fido", true, "VAR/FIDO"},
             // Every letter is changed, also those after a refused character.
             {"letters after a refused one", "a*b", false, "A*B"},
         };
@@ -161,7 +165,13 @@ TEST(Validity, DirectoryField) {
         {"missing parent", "MISSING\\NETMAIL\\", false},
         {"wildcard", "NET*", false},
         {"empty", "", false},
+        {"host path, without '/'", disk.tmp.path() + "/netmail", true},
+        {"host path, with '/'", disk.tmp.path() + "/netmail/", true},
+        {"host root", "/", true},
+        {"host path, missing", disk.tmp.path() + "/missing/", false},
+        {"relative path with '/'", "netmail/", true},
     };
+    ASSERT_LE(disk.dir.size() + 10, 79u) << "the temporary directory's name is too long";
     for (const ValidityRow& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(v.IsValid(row.text), row.valid);
@@ -185,6 +195,8 @@ TEST(Validity, FileField) {
         {"a file name with a backslash after it", "FILE.ZIP\\", false},
         {"root", "C:\\", false},
         {"empty", "", false},
+        {"host path", disk.tmp.path() + "/file.zip", true},
+        {"host path with '/' after it", disk.tmp.path() + "/file.zip/", false},
     };
     for (const ValidityRow& row : rows) {
         SCOPED_TRACE(row.name);

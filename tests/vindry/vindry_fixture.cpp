@@ -73,7 +73,7 @@ void VindryTest::TypeFields(const Fields& fields) {
     }
 }
 
-void VindryTest::CaptureBox(tui::MemoryTerminal& term, Box* out) {
+void VindryTest::CaptureBox(tui_testing::MemoryTerminal& term, Box* out) {
     term.Then([&term, out] { *out = ReadBox(term.DumpText(kBoxArea)); });
 }
 

@@ -11,8 +11,8 @@
 #include "dos/host.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tui_testing/memory_terminal.h"
 #include "trailer/trailer.h"
-#include "tui/memory_terminal.h"
 #include "tui/tui.h"
 #include "vindry/app.h"
 #include "vindry/hatch_dialog.h"
@@ -71,7 +71,7 @@ class VindryTest : public ::testing::Test {
     void TypeFields(const Fields& fields);
     // A script step that reads the message box open at that point into `*out`.
     void CaptureBox(Box* out) { CaptureBox(term_, out); }
-    static void CaptureBox(tui::MemoryTerminal& term, Box* out);
+    static void CaptureBox(tui_testing::MemoryTerminal& term, Box* out);
 
     // The host directory's entries (names, sorted), for "nothing was written" checks.
     std::vector<std::string> Listing(const std::string& relative = ".") const;
@@ -84,7 +84,7 @@ class VindryTest : public ::testing::Test {
     std::string exe_path_ = tmp_ / "VINDRY.EXE";
     std::string original_exe_;
     trailer::ExecutableTrailer trailer_{host_, exe_path_};
-    tui::MemoryTerminal term_{80, 25};
+    tui_testing::MemoryTerminal term_{80, 25};
 };
 
 // The dialog's controls by their place in the insertion order (1 to 26).

@@ -65,8 +65,11 @@ class VindryInTmux : public ::testing::Test {
         original_exe_ = tmp_.ReadFile("vindry");
     }
 
-    // Starts the copy of vindry in the working directory under the frozen clock.
-    std::unique_ptr<TmuxSession> StartVindry(int width, int height, bool blank_line_first = false) {
+    // Starts the copy of vindry in the working directory under the frozen clock, into
+    // `session`. A start that does not show the screen fails the test fatally: call it under
+    // ASSERT_NO_FATAL_FAILURE, so that the test stops there instead of failing on.
+    void StartVindry(std::unique_ptr<TmuxSession>& session, int width, int height,
+                     bool blank_line_first = false) {
         const char* asan = std::getenv("ASAN_OPTIONS");
         const std::string options =
             (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +
@@ -74,9 +77,8 @@ class VindryInTmux : public ::testing::Test {
         std::vector<std::string> argv = {
             "env", "ASAN_OPTIONS=" + options, "faketime", "-f", kFrozenTime, tmp_ / "vindry"};
         if (blank_line_first) argv.insert(argv.begin(), {"sh", "-c", "echo; exec \"$@\"", "sh"});
-        auto session = std::make_unique<TmuxSession>(argv, width, height);
-        EXPECT_TRUE(session->WaitFor("Esc Cancel")) << session->Capture();
-        return session;
+        session = std::make_unique<TmuxSession>(argv, width, height);
+        ASSERT_TRUE(session->WaitFor("Esc Cancel")) << session->Capture();
     }
 
     std::string DosDir() const { return dos::DosDirFromHost(tmp_.path()); }
@@ -87,7 +89,8 @@ class VindryInTmux : public ::testing::Test {
 };
 
 TEST_F(VindryInTmux, ScreenAt80x24And80x25AcrossResizes) {
-    auto tmux = StartVindry(80, 24);
+    std::unique_ptr<TmuxSession> tmux;
+    ASSERT_NO_FATAL_FAILURE(StartVindry(tmux, 80, 24));
     ASSERT_TRUE(tmux->WaitUntil([](const std::string& screen) {
         return Rows(screen) == FreshScreen(24);
     })) << tmux->Capture();
@@ -114,7 +117,8 @@ TEST_F(VindryInTmux, ScreenAt80x24And80x25AcrossResizes) {
 TEST_F(VindryInTmux, HatchRefuseSaveQuitGostrelAndStartAgain) {
     const std::string file = DosDir() + "\\FILE.ZIP";
     {
-        auto tmux = StartVindry(80, 25);
+        std::unique_ptr<TmuxSession> tmux;
+        ASSERT_NO_FATAL_FAILURE(StartVindry(tmux, 80, 25));
         // Every field, as typed: small letters become capitals where the field wants them.
         const std::vector<std::string> typed = {
             "net",      "Jan Smit", "2:280/100.5",        "Uplink", "2:280/1",
@@ -184,7 +188,8 @@ TEST_F(VindryInTmux, HatchRefuseSaveQuitGostrelAndStartAgain) {
     EXPECT_EQ(tmp_.ReadFile("TIC/KX6F73D5.TIC"), vindry_tic);
 
     // The next start shows the stored fields.
-    auto tmux = StartVindry(80, 24);
+    std::unique_ptr<TmuxSession> tmux;
+    ASSERT_NO_FATAL_FAILURE(StartVindry(tmux, 80, 24));
     for (const std::string& shown :
          {std::string("Path to Netmail  NET\\ "), std::string("From  Jan Smit "),
           std::string("Address  2:280/100.5 "), std::string("To  Uplink "),
@@ -214,7 +219,8 @@ TEST_F(VindryInTmux, RunTimeErrorIsPrintedOnTheRestoredScreen) {
 
     // A blank line first: when the program has ended, tmux scrolls the pane up one row to
     // show that it is dead, and the first row of the restored screen would be out of sight.
-    auto tmux = StartVindry(80, 25, /*blank_line_first=*/true);
+    std::unique_ptr<TmuxSession> tmux;
+    ASSERT_NO_FATAL_FAILURE(StartVindry(tmux, 80, 25, /*blank_line_first=*/true));
     ASSERT_TRUE(tmux->WaitFor("Path to Tic file  FILE.ZIP\\ ")) << tmux->Capture();
     tmux->SendKeys({"M-h"});
     EXPECT_EQ(tmux->WaitForExit(), 3);
@@ -227,7 +233,7 @@ TEST_F(VindryInTmux, RunTimeErrorIsPrintedOnTheRestoredScreen) {
 }
 
 // A terminating signal while vindry waits for a key: the terminal is restored and the
-// program ends with 128 + the signal's number, writing nothing.
+// program ends by that signal (the shell sees 128 + its number), writing nothing.
 TEST_F(VindryInTmux, TerminationSignalRestoresTheTerminal) {
     // Without faketime, whose process would stand between the pane and vindry.
     TmuxSession tmux({tmp_ / "vindry"}, 80, 25);

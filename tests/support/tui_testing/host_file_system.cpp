@@ -1,46 +1,14 @@
-#include "tui/file_system.h"
+#include "tests/support/tui_testing/host_file_system.h"
+
+#include <fnmatch.h>
 
 #include <filesystem>
 #include <system_error>
 
-namespace tui {
-namespace {
+namespace tui_testing {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool Glob(std::string_view p, std::string_view n) {
-    size_t pi = 0, ni = 0, star = std::string_view::npos, mark = 0;
-    while (ni < n.size()) {
-        if (pi < p.size() && (p[pi] == '?' || Lower(p[pi]) == Lower(n[ni]))) {
-            ++pi;
-            ++ni;
-        } else if (pi < p.size() && p[pi] == '*') {
-            star = pi++;
-            mark = ni;
-        } else if (star != std::string_view::npos) {
-            pi = star + 1;
-            ni = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (pi < p.size() && p[pi] == '*') ++pi;
-    return pi == p.size();
-}
-
-}  // namespace
-
-bool MatchWildcard(std::string_view pattern, std::string_view name) {
-    if (pattern == "*.*") return true;
-    // "*." is the DOS way to ask for names without an extension.
-    if (pattern.size() >= 2 && pattern.back() == '.' && name.find('.') == std::string_view::npos) {
-        return Glob(pattern.substr(0, pattern.size() - 1), name);
-    }
-    return Glob(pattern, name);
-}
-
-bool FileSystem::HasWildcards(std::string_view name) {
-    return name.find_first_of("*?") != std::string_view::npos;
+bool HostFileSystem::HasWildcards(std::string_view name) {
+    return name.find_first_of("*?[") != std::string_view::npos;
 }
 
 std::string HostFileSystem::CurrentDir() {
@@ -71,8 +39,8 @@ std::string HostFileSystem::Expand(std::string_view name, std::string_view dir) 
     return out.empty() ? "/" : out;
 }
 
-std::vector<DirEntry> HostFileSystem::List(std::string_view dir, std::string_view wildcard) {
-    std::vector<DirEntry> entries;
+std::vector<tui::DirEntry> HostFileSystem::List(std::string_view dir, std::string_view wildcard) {
+    std::vector<tui::DirEntry> entries;
     const std::string path = Expand("", dir);
     if (path != "/") entries.push_back({"..", true});
     std::error_code ec;
@@ -82,7 +50,7 @@ std::vector<DirEntry> HostFileSystem::List(std::string_view dir, std::string_vie
         std::error_code kind_ec;
         if (it->is_directory(kind_ec)) {
             entries.push_back({name, true});
-        } else if (MatchWildcard(wildcard, name)) {
+        } else if (fnmatch(std::string(wildcard).c_str(), name.c_str(), 0) == 0) {
             entries.push_back({name, false});
         }
     }
@@ -94,10 +62,10 @@ bool HostFileSystem::IsDirectory(std::string_view path) {
     return std::filesystem::is_directory(std::string(path), ec);
 }
 
-PathSplit HostFileSystem::Split(std::string_view path) {
+tui::PathSplit HostFileSystem::Split(std::string_view path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string_view::npos) return {"", std::string(path)};
     return {std::string(path.substr(0, slash + 1)), std::string(path.substr(slash + 1))};
 }
 
-}  // namespace tui
+}  // namespace tui_testing

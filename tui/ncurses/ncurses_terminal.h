@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "tui/ncurses/signals.h"
 #include "tui/terminal.h"
 
 namespace tui {
@@ -15,8 +16,10 @@ namespace tui {
 // to `err` and returns false; main then exits non-zero without touching anything.
 bool CheckTerminal(std::string_view program, std::FILE* err = stderr);
 
-// Thrown out of ReadEvent when SIGINT, SIGTERM or SIGHUP arrived; the terminal is already
-// restored. main catches it (after the application is gone) and ends, e.g. with 128 + signal.
+// Thrown out of ReadEvent when a signal that ends the program arrived (see signals.h: HUP, INT,
+// QUIT, TERM, PIPE, ALRM, USR1, ...), or as SIGHUP when the terminal went away; the terminal is
+// already given back. main catches it once the application is gone and ends with
+// EndWithSignal(signal_number()), so the program ends as the signal would have ended it.
 class SignalReceived : public std::runtime_error {
   public:
     explicit SignalReceived(int signal_number);
@@ -26,11 +29,21 @@ class SignalReceived : public std::runtime_error {
     int signal_number_;
 };
 
+// The terminal cannot be used: TERM is not set or names no terminal this system knows, or the
+// terminal's input cannot be waited for. Thrown by Start (nothing is changed then) and
+// ReadEvent (the terminal is given back first). what() is one line for the user, e.g.
+// "cannot use the terminal 'no-such-terminal'"; main prints it after the program's name and
+// exits with 1.
+class TerminalError : public std::runtime_error {
+  public:
+    explicit TerminalError(const std::string& what);
+};
+
 // The real terminal through ncursesw: UTF-8 output of CP437 glyphs, keys decoded to BIOS codes
 // (DecodeKey; Alt+letter as ESC and the letter within a short delay), xterm mouse reports,
-// resizing. Start installs handlers for SIGINT, SIGTERM, SIGHUP and SIGWINCH and a terminate
-// handler, so the terminal is restored also on the way out of an error; Stop (and the
-// destructor) restore it and the previous handlers. One object per process.
+// resizing. Start installs the signal handlers of signals.h and a terminate handler, so the
+// terminal is given back on every way out: a signal, a fault, an uncaught exception. Stop (and
+// the destructor) give it back and put the previous handlers back. One object per process.
 class NcursesTerminal : public Terminal {
   public:
     NcursesTerminal();

@@ -1,4 +1,4 @@
-#include "tui/memory_terminal.h"
+#include "tests/support/tui_testing/memory_terminal.h"
 
 #include <stdexcept>
 
@@ -6,7 +6,7 @@
 #include "tui/key_map.h"
 #include "tui/palette.h"
 
-namespace tui {
+namespace tui_testing {
 namespace {
 
 constexpr int kMaxDryReads = 1000;
@@ -16,31 +16,31 @@ constexpr int kMaxDryReads = 1000;
 MemoryTerminal::MemoryTerminal(int width, int height)
     : width_(width), height_(height), screen_(width, height) {}
 
-MemoryTerminal& MemoryTerminal::Push(const Event& event) {
+MemoryTerminal& MemoryTerminal::Push(const tui::Event& event) {
     script_.push_back(Step{event, nullptr, 0, 0});
     return *this;
 }
 
-MemoryTerminal& MemoryTerminal::Key(uint16_t key_code) { return Push(Event::Key(key_code)); }
+MemoryTerminal& MemoryTerminal::Key(uint16_t key_code) { return Push(tui::Event::Key(key_code)); }
 
 MemoryTerminal& MemoryTerminal::Type(std::string_view text) {
-    for (char c : text) Key(KeyCodeForChar(static_cast<uint8_t>(c)));
+    for (char c : text) Key(tui::KeyCodeForChar(static_cast<uint8_t>(c)));
     return *this;
 }
 
 MemoryTerminal& MemoryTerminal::Click(int x, int y, bool double_click) {
-    Push(Event::Mouse(EventType::kMouseDown, {x, y}, kMouseLeft, double_click));
-    return Push(Event::Mouse(EventType::kMouseUp, {x, y}, 0));
+    Push(tui::Event::Mouse(tui::EventType::kMouseDown, {x, y}, tui::kMouseLeft, double_click));
+    return Push(tui::Event::Mouse(tui::EventType::kMouseUp, {x, y}, 0));
 }
 
 MemoryTerminal& MemoryTerminal::Then(std::function<void()> action) {
-    script_.push_back(Step{Event{}, std::move(action), 0, 0});
+    script_.push_back(Step{tui::Event{}, std::move(action), 0, 0});
     return *this;
 }
 
 MemoryTerminal& MemoryTerminal::ResizeTo(int width, int height) {
-    Event e;
-    e.what = EventType::kResize;
+    tui::Event e;
+    e.what = tui::EventType::kResize;
     script_.push_back(Step{e, nullptr, width, height});
     return *this;
 }
@@ -49,14 +49,14 @@ void MemoryTerminal::Start() { started_ = true; }
 
 void MemoryTerminal::Stop() { started_ = false; }
 
-void MemoryTerminal::Show(const ScreenBuffer& screen, Point cursor, bool cursor_visible) {
+void MemoryTerminal::Show(const tui::ScreenBuffer& screen, tui::Point cursor, bool cursor_visible) {
     screen_ = screen;
     cursor_ = cursor;
     cursor_visible_ = cursor_visible;
     ++shows_;
 }
 
-Event MemoryTerminal::ReadEvent() {
+tui::Event MemoryTerminal::ReadEvent() {
     while (!script_.empty()) {
         Step step = std::move(script_.front());
         script_.pop_front();
@@ -65,7 +65,7 @@ Event MemoryTerminal::ReadEvent() {
             step.action();
             continue;
         }
-        if (step.event.what == EventType::kResize) {
+        if (step.event.what == tui::EventType::kResize) {
             width_ = step.new_width;
             height_ = step.new_height;
         }
@@ -74,27 +74,28 @@ Event MemoryTerminal::ReadEvent() {
     if (++dry_reads_ > kMaxDryReads) {
         throw std::runtime_error("MemoryTerminal: the script ran dry and the modal loop goes on");
     }
-    return Event::Command(cmCancel);
+    return tui::Event::Command(tui::kCmCancel);
 }
 
-std::string MemoryTerminal::DumpText(const Rect& r) const {
-    const Rect area = r.Intersect(screen_.Extent());
+std::string MemoryTerminal::DumpText(const tui::Rect& r) const {
+    const tui::Rect area = r.Intersect(screen_.Extent());
     std::string out;
     for (int y = area.a.y; y < area.b.y; ++y) {
-        for (int x = area.a.x; x < area.b.x; ++x) out += Utf8(Cp437ToUnicode(screen_.At(x, y).ch));
+        for (int x = area.a.x; x < area.b.x; ++x)
+            out += tui::Utf8(tui::Cp437ToUnicode(screen_.At(x, y).ch));
         out += '\n';
     }
     return out;
 }
 
-std::string MemoryTerminal::DumpColours(const Rect& r) const {
-    const Rect area = r.Intersect(screen_.Extent());
+std::string MemoryTerminal::DumpColours(const tui::Rect& r) const {
+    const tui::Rect area = r.Intersect(screen_.Extent());
     std::string out;
     for (int y = area.a.y; y < area.b.y; ++y) {
-        for (int x = area.a.x; x < area.b.x; ++x) out += ColourLetter(screen_.At(x, y).attr);
+        for (int x = area.a.x; x < area.b.x; ++x) out += tui::ColourLetter(screen_.At(x, y).attr);
         out += '\n';
     }
     return out;
 }
 
-}  // namespace tui
+}  // namespace tui_testing

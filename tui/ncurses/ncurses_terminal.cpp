@@ -1,8 +1,7 @@
-#include "tui/ncurses_terminal.h"
+#include "tui/ncurses/ncurses_terminal.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -18,7 +17,8 @@
 #include <string>
 
 #include "tui/cp437.h"
-#include "tui/key_map.h"
+#include "tui/ncurses/key_decoder.h"
+#include "tui/ncurses/signals.h"
 
 namespace tui {
 namespace {
@@ -31,21 +31,9 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  CO
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
-// Signal handlers can only write to a pipe; the terminal reads it while it waits for input.
-// These two are process-wide by nature (one terminal, one set of handlers).
-int g_signal_pipe[2] = {-1, -1};
+// The terminal in use, for the terminate handler; process-wide by nature (one terminal).
 NcursesTerminal* g_active = nullptr;
 std::terminate_handler g_previous_terminate = nullptr;
-
-void OnSignal(int signal_number) {
-    const int saved = errno;
-    const auto byte = static_cast<unsigned char>(signal_number);
-    if (g_signal_pipe[1] >= 0) {
-        ssize_t ignored = write(g_signal_pipe[1], &byte, 1);
-        (void)ignored;
-    }
-    errno = saved;
-}
 
 void OnTerminate() {
     if (g_active != nullptr) g_active->Stop();
@@ -67,7 +55,12 @@ void WriteRaw(const char* text) {
     }
 }
 
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP};
+// A terminfo string capability, or "" when the terminal has none.
+std::string Capability(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    return value;
+}
 
 }  // namespace
 
@@ -78,7 +71,6 @@ struct NcursesTerminal::State {
     int colours = 0;  // 16, 8 or 0 (monochrome)
     std::string pending;
     bool resized = false;
-    struct sigaction old_actions[5];
     std::chrono::steady_clock::time_point last_click;
     Point last_click_at;
     bool have_click = false;
@@ -87,6 +79,8 @@ struct NcursesTerminal::State {
 SignalReceived::SignalReceived(int signal_number)
     : std::runtime_error("terminal program interrupted by signal " + std::to_string(signal_number)),
       signal_number_(signal_number) {}
+
+TerminalError::TerminalError(const std::string& what) : std::runtime_error(what) {}
 
 bool CheckTerminal(std::string_view program, std::FILE* err) {
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return true;
@@ -102,16 +96,6 @@ NcursesTerminal::NcursesTerminal() : state_(std::make_unique<State>()) {}
 NcursesTerminal::~NcursesTerminal() { Stop(); }
 
 namespace {
-
-void RestoreHandlers(struct sigaction* old_actions) {
-    for (size_t i = 0; i < std::size(kHandledSignals); ++i) {
-        sigaction(kHandledSignals[i], &old_actions[i], nullptr);
-    }
-    for (int& fd : g_signal_pipe) {
-        if (fd >= 0) close(fd);
-        fd = -1;
-    }
-}
 
 void InitColours(int& mode) {
     mode = 0;
@@ -146,30 +130,20 @@ void NcursesTerminal::Start() {
     const char* codeset = nl_langinfo(CODESET);
     s.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 
-    if (pipe(g_signal_pipe) != 0) throw std::runtime_error("cannot create the signal pipe");
-    for (int fd : g_signal_pipe) {
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-        fcntl(fd, F_SETFD, FD_CLOEXEC);
+    // Before ncurses starts: it then leaves the signals to these handlers, and the modes they
+    // save are the shell's.
+    if (!InstallSignalHandlers(STDIN_FILENO)) {
+        throw TerminalError("cannot use the terminal: no pipe for its signals");
     }
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: a waiting poll wakes up
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    for (size_t i = 0; i < std::size(kHandledSignals); ++i) {
-        // Suspending would leave the terminal in the program's modes: Ctrl+Z is ignored.
-        const struct sigaction& chosen = kHandledSignals[i] == SIGTSTP ? ignore : action;
-        sigaction(kHandledSignals[i], &chosen, &s.old_actions[i]);
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+        RemoveSignalHandlers();
+        throw TerminalError("cannot use the terminal: TERM is not set");
     }
-
     s.screen = newterm(nullptr, stdout, stdin);
     if (s.screen == nullptr) {
-        RestoreHandlers(s.old_actions);
-        const char* term = std::getenv("TERM");
-        throw std::runtime_error(std::string("cannot use the terminal (TERM=") +
-                                 (term != nullptr ? term : "") + ")");
+        RemoveSignalHandlers();
+        throw TerminalError(std::string("cannot use the terminal '") + term + "'");
     }
     set_term(s.screen);
     cbreak();
@@ -180,6 +154,9 @@ void NcursesTerminal::Start() {
     typeahead(-1);
     InitColours(s.colours);
     curs_set(0);
+    // What a fault writes to give the screen back: colours off, cursor shown, the shell's
+    // screen again, no mouse reports.
+    SetSignalReset(Capability("sgr0") + Capability("cnorm") + Capability("rmcup") + kMouseOff);
     WriteRaw(kMouseOn);
     clearok(curscr, TRUE);
     s.pending.clear();
@@ -198,7 +175,7 @@ void NcursesTerminal::Stop() {
     endwin();
     delscreen(s.screen);
     s.screen = nullptr;
-    RestoreHandlers(s.old_actions);
+    RemoveSignalHandlers();
     std::set_terminate(g_previous_terminate);
     g_previous_terminate = nullptr;
     g_active = nullptr;
@@ -264,17 +241,17 @@ void NcursesTerminal::Show(const ScreenBuffer& screen, Point cursor, bool cursor
 // (false). A terminating signal restores the terminal and throws SignalReceived.
 static bool WaitForInput(NcursesTerminal& terminal, bool& resized, int timeout_ms) {
     for (;;) {
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalPipe(), POLLIN, 0}};
         const int n = poll(fds, 2, timeout_ms);
         if (n < 0) {
             if (errno == EINTR) continue;
             terminal.Stop();
-            throw std::runtime_error("cannot wait for terminal input");
+            throw TerminalError("cannot wait for terminal input");
         }
         if (fds[1].revents & POLLIN) {
             unsigned char sig = 0;
-            while (read(g_signal_pipe[0], &sig, 1) == 1) {
-                if (sig == SIGWINCH) {
+            while (read(SignalPipe(), &sig, 1) == 1) {
+                if (IsResizeSignal(sig)) {
                     struct winsize ws {};
                     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 &&
                         ws.ws_row > 0) {
@@ -296,7 +273,7 @@ static bool WaitForInput(NcursesTerminal& terminal, bool& resized, int timeout_m
 
 Event NcursesTerminal::ReadEvent() {
     State& s = *state_;
-    if (!s.started) return Event::Command(cmCancel);
+    if (!s.started) return Event::Command(kCmCancel);
     auto read_input = [&] {
         char buffer[256];
         const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);

@@ -1,0 +1,69 @@
+#include "tests/support/forwarding_host.h"
+
+namespace testing_support {
+
+ForwardingHost::ForwardingHost() : real_(own_) {}
+
+ForwardingHost::ForwardingHost(dos::Host& real) : real_(real) {}
+
+int ForwardingHost::Open(const std::string& path, dos::HostOpen how, unsigned mode) {
+    return real_.Open(path, how, mode);
+}
+
+int64_t ForwardingHost::Read(int fd, void* buffer, size_t count) {
+    return real_.Read(fd, buffer, count);
+}
+
+int64_t ForwardingHost::ReadAt(int fd, void* buffer, size_t count, uint64_t offset) {
+    return real_.ReadAt(fd, buffer, count, offset);
+}
+
+int ForwardingHost::AdviseSequential(int fd) { return real_.AdviseSequential(fd); }
+
+int64_t ForwardingHost::Write(int fd, const void* buffer, size_t count) {
+    return real_.Write(fd, buffer, count);
+}
+
+int64_t ForwardingHost::Seek(int fd, int64_t offset) { return real_.Seek(fd, offset); }
+
+int ForwardingHost::Truncate(int fd, uint64_t size) { return real_.Truncate(fd, size); }
+
+int ForwardingHost::Sync(int fd) { return real_.Sync(fd); }
+
+int ForwardingHost::Close(int fd) { return real_.Close(fd); }
+
+int ForwardingHost::FileStat(int fd, dos::HostStat& stat) { return real_.FileStat(fd, stat); }
+
+int ForwardingHost::FileChmod(int fd, unsigned mode) { return real_.FileChmod(fd, mode); }
+
+int ForwardingHost::Lock(int fd, bool wait) { return real_.Lock(fd, wait); }
+
+int ForwardingHost::CreateUnnamed(const std::string& dir) { return real_.CreateUnnamed(dir); }
+
+int ForwardingHost::Publish(int fd, const std::string& path) { return real_.Publish(fd, path); }
+
+int ForwardingHost::Stat(const std::string& path, dos::HostStat& stat) {
+    return real_.Stat(path, stat);
+}
+
+int ForwardingHost::StatBasic(const std::string& path, dos::HostStat& stat) {
+    return real_.StatBasic(path, stat);
+}
+
+int ForwardingHost::ListDir(const std::string& path, std::vector<std::string>& names) {
+    return real_.ListDir(path, names);
+}
+
+int ForwardingHost::Rename(const std::string& from, const std::string& to) {
+    return real_.Rename(from, to);
+}
+
+int ForwardingHost::Unlink(const std::string& path) { return real_.Unlink(path); }
+
+int ForwardingHost::SyncDir(const std::string& path) { return real_.SyncDir(path); }
+
+std::string ForwardingHost::CurrentDir() { return real_.CurrentDir(); }
+
+std::string ForwardingHost::ExecutablePath() { return real_.ExecutablePath(); }
+
+}  // namespace testing_support
