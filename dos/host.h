@@ -86,7 +86,9 @@ class Host {
 
     // The working directory, an absolute host path ("" when the host cannot tell).
     virtual std::string CurrentDir() = 0;
-    virtual std::string ExecutablePath() = 0;  // the running program's file, "" when unknown
+    // The running program's file, "" when unknown. Never a symbolic link: a program started
+    // through one is known by the file the link leads to.
+    virtual std::string ExecutablePath() = 0;
 };
 
 // The real host (POSIX). Created by each program's main and passed down.
@@ -132,8 +134,12 @@ class PosixHost final : public Host {
   private:
     UnnamedFiles unnamed_;
     std::string current_dir_;  // "" until first read
-    // Whether unnamed files can be named through /proc/self/fd: -1 until first asked.
+    // Whether an unnamed file can be named (by descriptor, or through /proc/self/fd): -1 until
+    // first asked.
     int proc_fd_usable_ = -1;
+    // Whether this kernel lets this user name an unnamed file by its descriptor alone: -1 until
+    // a Publish has found out.
+    int links_by_descriptor_ = -1;
     // Descriptors of unnamed files that are hidden temporary names on disk (where the file
     // system has no unnamed files), with those names: Publish links them, Close removes them.
     std::map<int, std::string> temporary_names_;

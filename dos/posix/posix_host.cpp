@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "dos/host.h"
+#include "dos/host_lookup.h"
 
 namespace dos {
 
@@ -176,10 +178,13 @@ int PosixHost::FileChmod(int fd, unsigned mode) {
 
 int PosixHost::CreateUnnamed(const std::string& dir) {
 #if defined(O_TMPFILE)
-    // Publishing links the file through /proc, which any user may do (linking by descriptor
-    // alone needs a privilege). Whether /proc is there is asked once.
+    // Publish names the file by its descriptor where the kernel lets this user (a privileged
+    // user always), else through /proc, which must then be there. Asked once.
     if (unnamed_ == UnnamedFiles::kWhereSupported && proc_fd_usable_ < 0) {
-        proc_fd_usable_ = ::access("/proc/self/fd", X_OK) == 0 ? 1 : 0;
+        proc_fd_usable_ =
+            links_by_descriptor_ == 1 || ::geteuid() == 0 || ::access("/proc/self/fd", X_OK) == 0
+                ? 1
+                : 0;
     }
     if (unnamed_ == UnnamedFiles::kWhereSupported && proc_fd_usable_ == 1) {
         const int fd =
@@ -215,10 +220,26 @@ int PosixHost::Publish(int fd, const std::string& path) {
         temporary_names_.erase(temporary);
         return 0;
     }
+#if defined(AT_EMPTY_PATH)
+    // Linking by the descriptor itself spares the kernel a walk through /proc. Newer kernels
+    // allow it to whoever created the file, older ones to a privileged user only, and refuse
+    // others with ENOENT (which a missing directory gives too: /proc then tells the two apart).
+    if (links_by_descriptor_ != 0) {
+        const int result =
+            Retry([&] { return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH); });
+        if (result != -ENOENT) {
+            links_by_descriptor_ = 1;
+            return result;
+        }
+    }
+#endif
     char proc_path[64];
     std::snprintf(proc_path, sizeof(proc_path), "/proc/self/fd/%d", fd);
-    return Retry(
+    const int result = Retry(
         [&] { return ::linkat(AT_FDCWD, proc_path, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW); });
+    // Linked through /proc where the descriptor alone was refused: this kernel wants a privilege.
+    if (result == 0 && links_by_descriptor_ < 0) links_by_descriptor_ = 0;
+    return result;
 }
 
 int PosixHost::Lock(int fd, bool wait) {
@@ -312,6 +333,26 @@ std::string PosixHost::CurrentDir() {
 }
 
 std::string PosixHost::ExecutablePath() {
+#if defined(AT_EXECFN)
+    // The name the program was started by, when it names a regular file itself (not a link):
+    // that is the running file, or the copy a settings save has since renamed over it. Asking
+    // /proc instead costs a process its first walk through /proc, the dearest call of a short
+    // run. A link, or a name that no longer names a file, is left to /proc.
+    if (const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+        started != nullptr && started[0] != '\0') {
+        std::string path = started;
+        if (path.front() != '/') {
+            std::string_view relative = started;
+            while (relative.starts_with("./")) relative.remove_prefix(2);
+            const std::string dir = CurrentDir();
+            path = dir.empty() ? std::string() : JoinHostPath(dir, relative);
+        }
+        struct stat info;
+        if (!path.empty() && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            return path;
+        }
+    }
+#endif
     std::vector<char> buffer(256);
     std::string path;
     while (true) {

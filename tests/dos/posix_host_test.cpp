@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dos/host.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -173,6 +174,38 @@ TEST_F(PosixHostTest, WorkingDirectoryIsReadOnceAndKept) {
     testing_support::ScopedCwd in_second(temp_ / "second");
     EXPECT_EQ(host.CurrentDir(), base + "/first") << "the directory the run started in";
     EXPECT_EQ(dos::PosixHost().CurrentDir(), base + "/second") << "a new host reads it anew";
+}
+
+// The running program's file however it was started: by its full name, by a name relative to
+// the working directory, or through a symbolic link (which is never the answer).
+TEST_F(PosixHostTest, ExecutablePathIsTheRunningFileHoweverItWasStarted) {
+    char* real = realpath(DOS_PROBE, nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string probe = real;
+    free(real);
+    const std::string probe_dir = probe.substr(0, probe.rfind('/'));
+    ASSERT_EQ(symlink(probe.c_str(), (temp_ / "link").c_str()), 0);
+    struct Case {
+        const char* name;
+        std::string program;
+        std::string cwd;
+    };
+    const Case cases[] = {
+        {"full name", probe, ""},
+        {"relative name", "./dos_probe", probe_dir},
+        {"through a link", temp_ / "link", ""},
+        {"through a relative link", "./link", temp_.path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ProgramRun run;
+        run.program = c.program;
+        run.args = {"exe"};
+        run.cwd = c.cwd;
+        const testing_support::ProgramResult result = testing_support::RunProgram(run);
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.out, probe + "\n");
+    }
 }
 
 TEST_F(PosixHostTest, CurrentDirAndExecutablePath) {
