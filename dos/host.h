@@ -136,7 +136,7 @@ class PosixHost final : public Host {
     std::string current_dir_;  // "" until first read
     // Whether an unnamed file can be named (by descriptor, or through /proc/self/fd): -1 until
     // first asked.
-    int proc_fd_usable_ = -1;
+    int can_name_unnamed_ = -1;
     // Whether this kernel lets this user name an unnamed file by its descriptor alone: -1 until
     // a Publish has found out.
     int links_by_descriptor_ = -1;

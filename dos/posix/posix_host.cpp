@@ -45,6 +45,15 @@ void FillStat(const struct stat& info, HostStat& stat) {
     stat.inode = static_cast<uint64_t>(info.st_ino);
 }
 
+// The effective user, from what the kernel handed the program at start (no call).
+uid_t EffectiveUser() {
+#if defined(AT_EUID)
+    return static_cast<uid_t>(::getauxval(AT_EUID));
+#else
+    return ::geteuid();
+#endif
+}
+
 }  // namespace
 
 int PosixHost::Open(const std::string& path, HostOpen how, unsigned mode) {
@@ -180,13 +189,13 @@ int PosixHost::CreateUnnamed(const std::string& dir) {
 #if defined(O_TMPFILE)
     // Publish names the file by its descriptor where the kernel lets this user (a privileged
     // user always), else through /proc, which must then be there. Asked once.
-    if (unnamed_ == UnnamedFiles::kWhereSupported && proc_fd_usable_ < 0) {
-        proc_fd_usable_ =
-            links_by_descriptor_ == 1 || ::geteuid() == 0 || ::access("/proc/self/fd", X_OK) == 0
-                ? 1
-                : 0;
+    if (unnamed_ == UnnamedFiles::kWhereSupported && can_name_unnamed_ < 0) {
+        can_name_unnamed_ = links_by_descriptor_ == 1 || EffectiveUser() == 0 ||
+                                    ::access("/proc/self/fd", X_OK) == 0
+                                ? 1
+                                : 0;
     }
-    if (unnamed_ == UnnamedFiles::kWhereSupported && proc_fd_usable_ == 1) {
+    if (unnamed_ == UnnamedFiles::kWhereSupported && can_name_unnamed_ == 1) {
         const int fd =
             Retry([&] { return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666); });
         // Every answer but "this file system has no unnamed files" is the answer.
