@@ -9,7 +9,8 @@
 
 #include <immintrin.h>
 
-#if defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+// The C library's header is C (its _Bool is a GCC extension in C++, unknown to Clang).
+#if defined(__GLIBC__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
 #include <sys/platform/x86.h>
 #define HATCH_CPU_FEATURES_FROM_LIBC 1
 #endif
