@@ -9,6 +9,12 @@
 
 #include <immintrin.h>
 
+// The C library's header is C (its _Bool is a GCC extension in C++, unknown to Clang).
+#if defined(__GLIBC__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define HATCH_CPU_FEATURES_FROM_LIBC 1
+#endif
+
 namespace core {
 
 namespace {
@@ -125,6 +131,20 @@ HATCH_TARGET_VPCLMUL inline __m512i Fold512(__m512i lanes, __m512i k, __m512i ne
 
 }  // namespace
 
+// The C library has asked the CPU (and the system, for the AVX-512 registers) once at start;
+// reading its answer costs no CPUID instruction, which a virtual machine may trap. Elsewhere
+// the compiler's own check asks the CPU itself.
+#if HATCH_CPU_FEATURES_FROM_LIBC
+
+bool CpuHasPclmul() { return CPU_FEATURE_ACTIVE(SSE4_1) && CPU_FEATURE_ACTIVE(PCLMULQDQ); }
+
+bool CpuHasVpclmul() {
+    return CpuHasPclmul() && CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512VL) &&
+           CPU_FEATURE_ACTIVE(VPCLMULQDQ);
+}
+
+#else
+
 bool CpuHasPclmul() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("pclmul");
@@ -135,6 +155,8 @@ bool CpuHasVpclmul() {
     return CpuHasPclmul() && __builtin_cpu_supports("avx512f") &&
            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("vpclmulqdq");
 }
+
+#endif
 
 HATCH_TARGET_PCLMUL uint32_t UpdateCrc32Pclmul(uint32_t crc, const uint8_t* data, size_t count) {
     if (count < kPclmulMinLength) return UpdateCrc32Slicing16(crc, data, count);

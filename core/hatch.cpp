@@ -20,9 +20,9 @@ constexpr std::string_view kCrcPlace = "FileCrc32";
 // pipe has no contents to send, and reading a device may never end.
 bool FindRegularFile(const dos::Dos& dos, std::string_view name, std::string& host_path) {
     if (name.empty() || name.find_first_of("*?") != std::string_view::npos) return false;
-    if (dos.TryHostPath(name, host_path) != dos::DosError::kNone) return false;
     dos::HostStat stat;
-    return dos.host().Stat(host_path, stat) >= 0 && stat.kind == dos::HostKind::kRegular;
+    return dos.TryHostEntry(name, host_path, stat) == dos::DosError::kNone &&
+           stat.kind == dos::HostKind::kRegular;
 }
 
 bool SameVersion(const dos::HostStat& before, const dos::HostStat& after) {
@@ -45,7 +45,9 @@ HatchStatus ReadCrc(const dos::Dos& dos, const std::string& host_path, uint32_t&
     }
     if (before.kind != dos::HostKind::kRegular) return HatchStatus::kFileNotFound;
 
-    const FileCrc read = ReadFileCrc32(file, kCrcPlace);
+    // The size found before, and a look for one byte past it: a file that grew, or one whose
+    // size the host does not know (as in /proc), shows in the length.
+    const FileCrc read = ReadFileCrc32(file, before.size, kCrcPlace);
     dos::HostStat after;
     if (const dos::DosError error = file.TryHostStat(after); error != dos::DosError::kNone) {
         dos::Check(error, kCrcPlace, file.Detail(error));

@@ -53,28 +53,57 @@ bool Dos::Expand(std::string_view path, std::string& expanded) const {
     return true;
 }
 
-DosError Dos::TryHostPath(std::string_view dos_path, std::string& host_path) const {
+DosError Dos::TryHostDir(std::string_view dos_path, std::string& host_dir,
+                         std::string& last) const {
     if (dos_path.empty()) return DosError::kFileNotFound;
     std::string expanded;
     if (!Expand(dos_path, expanded) || expanded.size() > kMaxPath) return DosError::kPathNotFound;
-    const ExpandedPieces pieces = SplitExpanded(expanded);
-    std::string dir;
-    if (const DosError error = ResolveExpandedDir(host_, expanded, pieces, dir);
+    ExpandedPieces pieces = SplitExpanded(expanded);
+    if (const DosError error = ResolveExpandedDir(host_, expanded, pieces, host_dir);
         error != DosError::kNone) {
         return error;
     }
-    if (pieces.last.empty()) {
+    last = std::move(pieces.last);
+    return DosError::kNone;
+}
+
+DosError Dos::TryHostPath(std::string_view dos_path, std::string& host_path) const {
+    std::string dir;
+    std::string last;
+    if (const DosError error = TryHostDir(dos_path, dir, last); error != DosError::kNone) {
+        return error;
+    }
+    if (last.empty()) {
         host_path = dir;
         return DosError::kNone;
     }
     std::string found;
-    if (FindHostEntry(host_, dir, pieces.last, found)) {
+    if (FindHostEntry(host_, dir, last, found)) {
         host_path = JoinHostPath(dir, found);
         return DosError::kNone;
     }
     // A new name: DOS cannot create a name with wildcards or a colon in it.
-    if (pieces.last.find_first_of("*?:") != std::string::npos) return DosError::kPathNotFound;
-    host_path = JoinHostPath(dir, pieces.last);
+    if (last.find_first_of("*?:") != std::string::npos) return DosError::kPathNotFound;
+    host_path = JoinHostPath(dir, last);
+    return DosError::kNone;
+}
+
+DosError Dos::TryHostEntry(std::string_view dos_path, std::string& host_path,
+                           HostStat& stat) const {
+    std::string dir;
+    std::string last;
+    if (const DosError error = TryHostDir(dos_path, dir, last); error != DosError::kNone) {
+        return error;
+    }
+    if (last.empty()) {
+        host_path = dir;
+        return host_.StatBasic(dir, stat) < 0 ? DosError::kFileNotFound : DosError::kNone;
+    }
+    std::string found;
+    if (StatHostEntry(host_, dir, last, EntryFacts::kBasic, found, stat) < 0) {
+        return DosError::kFileNotFound;
+    }
+    host_path = JoinHostPath(dir, found);
     return DosError::kNone;
 }
 

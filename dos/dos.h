@@ -40,6 +40,16 @@ class Dos {
     // expanded name is longer than 79 characters, or when it holds a zero byte.
     DosError TryHostPath(std::string_view dos_path, std::string& host_path) const;
 
+    // The host directory that holds the last component of a DOS path, and that component as
+    // the expansion spells it: "C:\IN\FOO.ZIP" -> the host's IN directory and "FOO.ZIP";
+    // "C:\IN\" -> IN and "". Errors as TryHostPath, which is this plus the lookup of `last`.
+    DosError TryHostDir(std::string_view dos_path, std::string& host_dir, std::string& last) const;
+
+    // TryHostPath for an entry that must exist, with the host's facts about it (StatBasic: no
+    // `writable`); the name is looked at once. kFileNotFound when there is no such entry or
+    // the host cannot follow it (a dangling link).
+    DosError TryHostEntry(std::string_view dos_path, std::string& host_path, HostStat& stat) const;
+
     // Directory search. `pattern` may hold wildcards in its last component; `attr` is the
     // DOS attribute mask. kFileNotFound / kNoMoreFiles / kPathNotFound as DOS reports them.
     DosError FindFirst(std::string_view pattern, uint8_t attr, SearchRec& rec) const;

@@ -28,6 +28,11 @@ HostOpen HostOpenFor(OpenMode mode) {
     return HostOpen::kReadOnly;
 }
 
+// The modes that open a file which must exist already.
+bool OpensExisting(OpenMode mode) {
+    return mode == OpenMode::kRead || mode == OpenMode::kReadWrite || mode == OpenMode::kAppend;
+}
+
 }  // namespace
 
 File::File(const Dos& dos) : dos_(dos) {}
@@ -37,23 +42,54 @@ File::~File() {
 }
 
 DosError File::HostFailure(int64_t result, DosError fallback) {
-    last_host_error_ = static_cast<int>(-result);
-    return DosErrorFromHost(last_host_error_, fallback);
+    const int error = static_cast<int>(-result);
+    last_host_error_ = error;
+    return DosErrorFromHost(error, fallback);
 }
 
 std::string File::Detail(DosError error) const {
     const std::string& who = host_path_.empty() ? dos_path_ : host_path_;
-    const char* reason =
-        last_host_error_ != 0 ? std::strerror(last_host_error_) : DosErrorText(error);
+    const int host_error = last_host_error_;
+    const char* reason = host_error != 0 ? std::strerror(host_error) : DosErrorText(error);
     return who + ": " + reason;
 }
 
 DosError File::TryOpen(std::string_view dos_path, OpenMode mode) {
     Reset(dos_path);
+    if (OpensExisting(mode)) return OpenExisting(mode);
     if (const DosError error = dos_.TryHostPath(dos_path, host_path_); error != DosError::kNone) {
         return error;
     }
     return OpenResolved(mode);
+}
+
+DosError File::OpenExisting(OpenMode mode) {
+    std::string dir;
+    std::string last;
+    if (const DosError error = dos_.TryHostDir(dos_path_, dir, last); error != DosError::kNone) {
+        return error;
+    }
+    if (last.empty()) {
+        host_path_ = dir;
+        return OpenResolved(mode);
+    }
+    // The exact name is tried first, by opening it: when it exists, the open was its lookup.
+    host_path_ = JoinHostPath(dir, last);
+    const int fd = dos_.host().Open(host_path_, HostOpenFor(mode));
+    if (fd != -ENOENT) return Opened(fd, mode);
+    // Else the first variant of the name in byte order, found by listing the directory.
+    std::string found;
+    if (FindHostEntryByListing(dos_.host(), dir, last, found)) {
+        if (found != last) {
+            host_path_ = JoinHostPath(dir, found);
+            return OpenResolved(mode);
+        }
+    } else if (last.find_first_of("*?:") != std::string::npos) {
+        // Not a name DOS could hold; TryHostPath refuses it the same way.
+        host_path_.clear();
+        return DosError::kPathNotFound;
+    }
+    return HostFailure(fd, DosError::kAccessDenied);
 }
 
 DosError File::TryOpenHost(std::string_view host_path, OpenMode mode) {
@@ -73,25 +109,18 @@ void File::Reset(std::string_view name) {
 }
 
 DosError File::OpenResolved(OpenMode mode) {
-    Host& host = dos_.host();
-    const int fd = host.Open(host_path_, HostOpenFor(mode));
-    if (fd < 0) return HostFailure(fd, DosError::kAccessDenied);
+    return Opened(dos_.host().Open(host_path_, HostOpenFor(mode)), mode);
+}
 
-    HostStat stat;
-    if (const int result = host.FileStat(fd, stat); result < 0) {
-        host.Close(fd);
-        // A file this open created must not outlive the failed open: a caller that finds the
-        // name taken would move on to the next one and leave it behind.
-        if (mode == OpenMode::kCreateNew) host.Unlink(host_path_);
-        return HostFailure(result, DosError::kAccessDenied);
-    }
-    // Reading a directory as a file succeeds on POSIX; DOS refuses it.
-    if (stat.kind == HostKind::kDirectory) {
-        host.Close(fd);
-        return DosError::kAccessDenied;
-    }
+DosError File::Opened(int fd, OpenMode mode) {
+    if (fd < 0) return HostFailure(fd, DosError::kAccessDenied);
+    // The host refuses a directory (EISDIR) as DOS does; only an append needs the size.
     if (mode == OpenMode::kAppend) {
-        if (const int64_t result = host.Seek(fd, static_cast<int64_t>(stat.size)); result < 0) {
+        Host& host = dos_.host();
+        HostStat stat;
+        int64_t result = host.FileStat(fd, stat);
+        if (result >= 0) result = host.Seek(fd, static_cast<int64_t>(stat.size));
+        if (result < 0) {
             host.Close(fd);
             return HostFailure(result, DosError::kAccessDenied);
         }
@@ -102,6 +131,22 @@ DosError File::OpenResolved(OpenMode mode) {
 
 DosError File::TryCreateUnnamed(std::string_view dos_path) {
     Reset(dos_path);
+    // Only the directory matters, so the name itself is not looked up: the name an existing
+    // entry of another letter case gives would lie in the same directory. A name DOS could not
+    // hold is refused now rather than when it is published, as TryHostPath refuses it.
+    std::string dir;
+    std::string last;
+    if (const DosError error = dos_.TryHostDir(dos_path, dir, last); error != DosError::kNone) {
+        return error;
+    }
+    if (!last.empty() && last.find_first_of("*?:") == std::string::npos) {
+        Host& host = dos_.host();
+        host_path_ = dir;
+        const int fd = host.CreateUnnamed(dir);
+        if (fd < 0) return HostFailure(fd, DosError::kAccessDenied);
+        fd_ = fd;
+        return DosError::kNone;
+    }
     std::string host_path;
     if (const DosError error = dos_.TryHostPath(dos_path, host_path); error != DosError::kNone) {
         return error;
@@ -126,11 +171,21 @@ DosError File::CreateUnnamedBeside(const std::string& host_path) {
 DosError File::TryPublish(std::string_view dos_path) {
     last_host_error_ = 0;
     if (fd_ < 0) return DosError::kFileNotOpen;
-    std::string host_path;
-    if (const DosError error = dos_.TryHostPath(dos_path, host_path); error != DosError::kNone) {
+    std::string dir;
+    std::string last;
+    if (const DosError error = dos_.TryHostDir(dos_path, dir, last); error != DosError::kNone) {
         return error;
     }
-    return PublishResolved(host_path);
+    if (last.empty()) return PublishResolved(dir);
+    // The name is expected to be new, so the listing is its one look: it finds the exact name
+    // as well as any other spelling of it, and either takes the name.
+    std::string found;
+    if (FindHostEntryByListing(dos_.host(), dir, last, found)) {
+        return PublishResolved(JoinHostPath(dir, found));
+    }
+    // Not a name DOS could hold; TryHostPath refuses it the same way.
+    if (last.find_first_of("*?:") != std::string::npos) return DosError::kPathNotFound;
+    return PublishResolved(JoinHostPath(dir, last));
 }
 
 DosError File::TryPublishHost(std::string_view host_path) {
@@ -155,6 +210,19 @@ DosError File::TryRead(void* buffer, size_t count, size_t& got) {
     if (result < 0) return HostFailure(result, DosError::kReadFault);
     got = static_cast<size_t>(result);
     return DosError::kNone;
+}
+
+DosError File::TryReadAt(void* buffer, size_t count, uint64_t position, size_t& got) {
+    got = 0;
+    if (fd_ < 0) return DosError::kFileNotOpen;
+    const int64_t result = dos_.host().ReadAt(fd_, buffer, count, position);
+    if (result < 0) return HostFailure(result, DosError::kReadFault);
+    got = static_cast<size_t>(result);
+    return DosError::kNone;
+}
+
+void File::AdviseSequential() {
+    if (fd_ >= 0) dos_.host().AdviseSequential(fd_);
 }
 
 DosError File::TryWrite(const void* buffer, size_t count) {

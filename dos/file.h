@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,6 +51,13 @@ class File {
     DosError TryPublishHost(std::string_view host_path);
     // Reads up to `count` bytes; `got` is what arrived (0 at the end of the file).
     DosError TryRead(void* buffer, size_t count, size_t& got);
+    // Reads up to `count` bytes at byte `position`, leaving the file position alone; `got` is
+    // what arrived (less than asked only at the end of the file). Several threads may call
+    // this at once on one open file, while nothing else is done with it.
+    DosError TryReadAt(void* buffer, size_t count, uint64_t position, size_t& got);
+    // A hint that the file will now be read once from start to end, so the host may read
+    // further ahead. Nothing to report: a host that cannot use it ignores it.
+    void AdviseSequential();
     // Writes all `count` bytes; fewer stored (disk full) is kWriteFault.
     DosError TryWrite(const void* buffer, size_t count);
     DosError TrySeek(uint64_t position);
@@ -85,6 +93,10 @@ class File {
   private:
     void Reset(std::string_view name);
     DosError OpenResolved(OpenMode mode);
+    // An existing file by its DOS name (dos_path_), the exact spelling tried first.
+    DosError OpenExisting(OpenMode mode);
+    // Takes the result of a host Open of host_path_.
+    DosError Opened(int fd, OpenMode mode);
     DosError CreateUnnamedBeside(const std::string& host_path);
     DosError PublishResolved(const std::string& host_path);
     // Remembers a host failure (minus errno) and maps it to a DOS error.
@@ -94,7 +106,8 @@ class File {
     int fd_ = -1;
     std::string dos_path_;
     std::string host_path_;
-    int last_host_error_ = 0;  // errno of the last failed host call, 0 when none
+    // errno of the last failed host call, 0 when none; atomic for TryReadAt's threads.
+    std::atomic<int> last_host_error_ = 0;
 };
 
 // Removes a file; errors as DOS Erase.

@@ -17,15 +17,19 @@ void Report(const SearchRec::Entry& entry, SearchRec& rec) {
     rec.name = entry.name;
 }
 
-// The host names in `dir` that the last component `pattern` finds, in byte order: every
-// match of a wildcard, or the one entry a plain name looks up.
-DosError CandidateNames(Host& host, const std::string& dir, const std::string& pattern,
-                        std::vector<std::string>& names) {
-    if (!HasWildcards(pattern)) {
-        std::string found;
-        if (FindHostEntry(host, dir, pattern, found)) names.push_back(found);
-        return DosError::kNone;
-    }
+// Adds the entry `name` of `dir` to the search when its attributes fit the mask.
+void AddEntry(std::string name, const HostStat& stat, uint8_t attr, SearchRec& rec) {
+    if (name == "." || name == "..") return;
+    const uint8_t entry_attr = AttributesOf(name, stat);
+    if (!MatchesSearchMask(entry_attr, attr)) return;
+    const uint64_t size = stat.kind == HostKind::kDirectory ? 0 : stat.size;
+    rec.pending.push_back(
+        {entry_attr, PackDateTime(LocalDateTime(stat.mtime)), size, std::move(name)});
+}
+
+// Every entry of `dir` that the wildcard `pattern` matches, in byte order.
+DosError AddMatches(Host& host, const std::string& dir, const std::string& pattern, uint8_t attr,
+                    SearchRec& rec) {
     std::vector<std::string> all;
     if (const int result = host.ListDir(dir, all); result < 0) {
         const DosError error = DosErrorFromHost(-result, DosError::kPathNotFound);
@@ -33,7 +37,11 @@ DosError CandidateNames(Host& host, const std::string& dir, const std::string& p
     }
     std::sort(all.begin(), all.end());
     for (std::string& name : all) {
-        if (WildcardMatch(pattern, name)) names.push_back(std::move(name));
+        if (!WildcardMatch(pattern, name)) continue;
+        HostStat stat;
+        // An entry the host cannot follow (a dangling link) cannot be used; it is not reported.
+        if (host.Stat(JoinHostPath(dir, name), stat) < 0) continue;
+        AddEntry(std::move(name), stat, attr, rec);
     }
     return DosError::kNone;
 }
@@ -43,32 +51,26 @@ DosError CandidateNames(Host& host, const std::string& dir, const std::string& p
 DosError Dos::FindFirst(std::string_view pattern, uint8_t attr, SearchRec& rec) const {
     rec.pending.clear();
     rec.next = 0;
-    if (pattern.empty()) return DosError::kFileNotFound;
-    std::string expanded;
-    if (!Expand(pattern, expanded) || expanded.size() > kMaxPath) return DosError::kPathNotFound;
-    const ExpandedPieces pieces = SplitExpanded(expanded);
     std::string dir;
-    if (const DosError error = ResolveExpandedDir(host_, expanded, pieces, dir);
-        error != DosError::kNone) {
+    std::string last;
+    if (const DosError error = TryHostDir(pattern, dir, last); error != DosError::kNone) {
         return error;
     }
     // The root itself, or a name ending in a backslash, names no entry to find.
-    if (pieces.last.empty()) return DosError::kFileNotFound;
+    if (last.empty()) return DosError::kFileNotFound;
 
-    std::vector<std::string> names;
-    if (const DosError error = CandidateNames(host_, dir, pieces.last, names);
-        error != DosError::kNone) {
-        return error;
-    }
-    for (const std::string& name : names) {
-        if (name == "." || name == "..") continue;
+    if (HasWildcards(last)) {
+        if (const DosError error = AddMatches(host_, dir, last, attr, rec);
+            error != DosError::kNone) {
+            return error;
+        }
+    } else {
+        // A plain name is the one entry its lookup finds, looked at once.
+        std::string found;
         HostStat stat;
-        // An entry the host cannot follow (a dangling link) cannot be used; it is not reported.
-        if (host_.Stat(JoinHostPath(dir, name), stat) < 0) continue;
-        const uint8_t entry_attr = AttributesOf(name, stat);
-        if (!MatchesSearchMask(entry_attr, attr)) continue;
-        const uint64_t size = stat.kind == HostKind::kDirectory ? 0 : stat.size;
-        rec.pending.push_back({entry_attr, PackDateTime(LocalDateTime(stat.mtime)), size, name});
+        if (StatHostEntry(host_, dir, last, EntryFacts::kWritable, found, stat) >= 0) {
+            AddEntry(std::move(found), stat, attr, rec);
+        }
     }
     if (rec.pending.empty()) return DosError::kFileNotFound;
     Report(rec.pending[0], rec);

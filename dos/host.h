@@ -35,7 +35,7 @@ struct HostStat {
     unsigned mode = 0;      // permission bits (0777 part)
     int64_t mtime = 0;      // last write, seconds since the epoch
     int64_t mtime_ns = 0;   // the nanoseconds within that second (0 where the host has none)
-    bool writable = false;  // the calling user may write it (access(W_OK))
+    bool writable = false;  // the calling user may write it; filled by Stat only
     uint64_t device = 0;    // device and inode: two stats with the same pair name one file
     uint64_t inode = 0;
 };
@@ -51,14 +51,21 @@ class Host {
     // How DOS paths name this host's files (see HostDrives).
     virtual HostDrives Drives() const { return HostDrives::kOneRoot; }
 
+    // A directory is never opened (EISDIR): DOS has no file by that name to read.
     virtual int Open(const std::string& path, HostOpen how, unsigned mode = 0666) = 0;
     virtual int64_t Read(int fd, void* buffer, size_t count) = 0;
+    // Reads like Read, but at byte `offset`, leaving the file position alone. Several threads
+    // may read one descriptor this way at once.
+    virtual int64_t ReadAt(int fd, void* buffer, size_t count, uint64_t offset) = 0;
+    // A hint that `fd` will be read once from start to end, so the host may read ahead further
+    // than usual; 0 also where the host has no use for it.
+    virtual int AdviseSequential(int fd) = 0;
     virtual int64_t Write(int fd, const void* buffer, size_t count) = 0;
     virtual int64_t Seek(int fd, int64_t offset) = 0;  // absolute position
     virtual int Truncate(int fd, uint64_t size) = 0;
     virtual int Sync(int fd) = 0;
     virtual int Close(int fd) = 0;
-    virtual int FileStat(int fd, HostStat& stat) = 0;
+    virtual int FileStat(int fd, HostStat& stat) = 0;  // leaves `writable` false
     virtual int FileChmod(int fd, unsigned mode) = 0;
     // Takes an exclusive lock on the whole open file, held until `fd` is closed; no other open
     // of the file, in this process or another, can take it meanwhile. With `wait` the call
@@ -81,20 +88,32 @@ class Host {
     // dangling link included, has that name.
     virtual int Publish(int fd, const std::string& path) = 0;
 
-    virtual int Stat(const std::string& path, HostStat& stat) = 0;  // follows symbolic links
+    // Follows symbolic links; answers `writable` too (that may take a second host call).
+    virtual int Stat(const std::string& path, HostStat& stat) = 0;
+    // Stat without `writable` (left false): one host call, for lookups that need the kind only.
+    virtual int StatBasic(const std::string& path, HostStat& stat) = 0;
     virtual int ListDir(const std::string& path, std::vector<std::string>& names) = 0;  // no . ..
     virtual int Rename(const std::string& from, const std::string& to) = 0;
     virtual int Unlink(const std::string& path) = 0;
     virtual int SyncDir(const std::string& path) = 0;
 
-    virtual std::string CurrentDir() = 0;      // absolute host path
-    virtual std::string ExecutablePath() = 0;  // the running program's file, "" when unknown
+    // The working directory, an absolute host path ("" when the host cannot tell).
+    virtual std::string CurrentDir() = 0;
+    // The running program's file, "" when unknown. Never a symbolic link: a program started
+    // through one is known by the file the link leads to.
+    virtual std::string ExecutablePath() = 0;
 };
 
 // The real host (POSIX). Created by each program's main and passed down.
 // Read and Write move every byte asked for unless the file ends or an error stops them, so a
 // short count means the end of the file or a full medium. Open refuses named pipes (EPERM),
-// whose reads and writes could wait for ever. Interrupted calls are repeated.
+// whose reads and writes could wait for ever, and directories (EISDIR), which are no files.
+// Interrupted calls are repeated.
+//
+// The working directory is read once, when CurrentDir is first asked, and kept for the host's
+// life: neither program ever changes it (vindry runs for long, but never calls chdir), and
+// every name of a run is expanded against it. A process that does change its directory makes
+// a new host afterwards.
 class PosixHost final : public Host {
   public:
     // How CreateUnnamed makes its files: unnamed where the file system can (the default), or
@@ -104,6 +123,8 @@ class PosixHost final : public Host {
 
     int Open(const std::string& path, HostOpen how, unsigned mode = 0666) override;
     int64_t Read(int fd, void* buffer, size_t count) override;
+    int64_t ReadAt(int fd, void* buffer, size_t count, uint64_t offset) override;
+    int AdviseSequential(int fd) override;
     int64_t Write(int fd, const void* buffer, size_t count) override;
     int64_t Seek(int fd, int64_t offset) override;
     int Truncate(int fd, uint64_t size) override;
@@ -115,6 +136,7 @@ class PosixHost final : public Host {
     int Publish(int fd, const std::string& path) override;
     int Lock(int fd, bool wait) override;
     int Stat(const std::string& path, HostStat& stat) override;
+    int StatBasic(const std::string& path, HostStat& stat) override;
     int ListDir(const std::string& path, std::vector<std::string>& names) override;
     int Rename(const std::string& from, const std::string& to) override;
     int Unlink(const std::string& path) override;
@@ -124,6 +146,13 @@ class PosixHost final : public Host {
 
   private:
     UnnamedFiles unnamed_;
+    std::string current_dir_;  // "" until first read
+    // Whether an unnamed file can be named (by descriptor, or through /proc/self/fd): -1 until
+    // first asked.
+    int can_name_unnamed_ = -1;
+    // Whether this kernel lets this user name an unnamed file by its descriptor alone: -1 until
+    // a Publish has found out.
+    int links_by_descriptor_ = -1;
     // Descriptors of unnamed files that are hidden temporary names on disk (where the file
     // system has no unnamed files), with those names: Publish links them, Close removes them.
     std::map<int, std::string> temporary_names_;

@@ -1,6 +1,7 @@
 #include "dos/host_lookup.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "dos/path.h"
 
@@ -49,14 +50,27 @@ std::string HostDirOf(std::string_view host_path) {
     return std::string(host_path.substr(0, root ? slash + 1 : slash));
 }
 
+namespace {
+
+int StatFacts(Host& host, const std::string& path, EntryFacts facts, HostStat& stat) {
+    return facts == EntryFacts::kWritable ? host.Stat(path, stat) : host.StatBasic(path, stat);
+}
+
+}  // namespace
+
 bool FindHostEntry(Host& host, const std::string& dir, std::string_view name, std::string& found) {
     HostStat stat;
-    if (host.Stat(JoinHostPath(dir, name), stat) >= 0) {
+    if (host.StatBasic(JoinHostPath(dir, name), stat) >= 0) {
         found = std::string(name);
         return true;
     }
     // A file system that compares names without regard to case has answered already.
     if (host.Drives() == HostDrives::kRealDrives) return false;
+    return FindHostEntryByListing(host, dir, name, found);
+}
+
+bool FindHostEntryByListing(Host& host, const std::string& dir, std::string_view name,
+                            std::string& found) {
     std::vector<std::string> names;
     if (host.ListDir(dir, names) < 0) return false;
     // An exact name that Stat cannot follow (a dangling link) is still that entry.
@@ -64,14 +78,26 @@ bool FindHostEntry(Host& host, const std::string& dir, std::string_view name, st
         found = std::string(name);
         return true;
     }
-    std::sort(names.begin(), names.end());
+    // The first variant in byte order, without sorting the whole listing.
+    const std::string* first = nullptr;
     for (const std::string& candidate : names) {
-        if (EqualsIgnoringCase(candidate, name)) {
-            found = candidate;
-            return true;
+        if (EqualsIgnoringCase(candidate, name) && (first == nullptr || candidate < *first)) {
+            first = &candidate;
         }
     }
-    return false;
+    if (first == nullptr) return false;
+    found = *first;
+    return true;
+}
+
+int StatHostEntry(Host& host, const std::string& dir, std::string_view name, EntryFacts facts,
+                  std::string& found, HostStat& stat) {
+    if (StatFacts(host, JoinHostPath(dir, name), facts, stat) >= 0) {
+        found = std::string(name);
+        return 0;
+    }
+    if (!FindHostEntryByListing(host, dir, name, found)) return -ENOENT;
+    return StatFacts(host, JoinHostPath(dir, found), facts, stat);
 }
 
 namespace {
@@ -104,14 +130,13 @@ DosError ResolveHostDir(Host& host, const std::vector<std::string>& dirs, std::s
     const size_t known = PiecesOfWorkingDir(dirs, cwd);
     std::string current = known > 0 ? cwd : "/";
     for (size_t i = known; i < dirs.size(); ++i) {
-        const std::string& piece = dirs[i];
         std::string found;
-        if (!FindHostEntry(host, current, piece, found)) return DosError::kPathNotFound;
-        current = JoinHostPath(current, found);
         HostStat stat;
-        if (host.Stat(current, stat) < 0 || stat.kind != HostKind::kDirectory) {
+        if (StatHostEntry(host, current, dirs[i], EntryFacts::kBasic, found, stat) < 0 ||
+            stat.kind != HostKind::kDirectory) {
             return DosError::kPathNotFound;
         }
+        current = JoinHostPath(current, found);
     }
     host_dir = current;
     return DosError::kNone;

@@ -27,8 +27,26 @@ std::string HostDirOf(std::string_view host_path);
 
 // The host name of `name` in host directory `dir`: the exact name when it exists, else the
 // first name in byte order equal to it without regard to ASCII case (on a host with real
-// drives the file system's own lookup decides). False when none.
+// drives the file system's own lookup decides). False when none. An exact name costs one
+// StatBasic; any other needs a listing of `dir` as well.
 bool FindHostEntry(Host& host, const std::string& dir, std::string_view name, std::string& found);
+
+// FindHostEntry without trying the exact name first: for a caller that has just tried it (an
+// open that found nothing).
+bool FindHostEntryByListing(Host& host, const std::string& dir, std::string_view name,
+                            std::string& found);
+
+// What StatHostEntry asks the host.
+enum class EntryFacts {
+    kBasic,     // StatBasic: kind, size, time
+    kWritable,  // Stat: also whether the user may write it
+};
+
+// FindHostEntry and the found entry's facts in one: an exact name is looked at once. 0, or
+// minus the host error: -ENOENT when no entry matches, or the failure of the stat of the entry
+// found (a dangling link), `found` set then.
+int StatHostEntry(Host& host, const std::string& dir, std::string_view name, EntryFacts facts,
+                  std::string& found, HostStat& stat);
 
 // Walks `dirs` from the host root (or from the working directory, when they begin with its
 // pieces); every piece must exist and be a directory, else kPathNotFound.

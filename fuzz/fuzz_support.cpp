@@ -83,6 +83,12 @@ int64_t ConfinedHost::Read(int fd, void* buffer, size_t count) {
     return real_.Read(fd, buffer, count);
 }
 
+int64_t ConfinedHost::ReadAt(int fd, void* buffer, size_t count, uint64_t offset) {
+    return real_.ReadAt(fd, buffer, count, offset);
+}
+
+int ConfinedHost::AdviseSequential(int fd) { return real_.AdviseSequential(fd); }
+
 int64_t ConfinedHost::Write(int fd, const void* buffer, size_t count) {
     if (!writable_fds_[fd]) Violation("a write through a descriptor opened for reading", "");
     return real_.Write(fd, buffer, count);
@@ -129,6 +135,10 @@ int ConfinedHost::Publish(int fd, const std::string& path) {
 
 int ConfinedHost::Stat(const std::string& path, dos::HostStat& stat) {
     return real_.Stat(path, stat);
+}
+
+int ConfinedHost::StatBasic(const std::string& path, dos::HostStat& stat) {
+    return real_.StatBasic(path, stat);
 }
 
 int ConfinedHost::ListDir(const std::string& path, std::vector<std::string>& names) {

@@ -2,7 +2,7 @@
 # Installs what a make target needs on a Debian machine (as root), or says what is missing
 # (otherwise). Quiet when everything is there.
 #
-#   scripts/install-deps.sh build   # make, make demo, make bench: compiler, CMake, ncursesw
+#   scripts/install-deps.sh build   # make, make demo, make bench: compiler, CMake, ncursesw, strace
 #   scripts/install-deps.sh fuzz    # make fuzz: build, and clang with its fuzzer runtime
 #   scripts/install-deps.sh windows # make windows: CMake and the mingw-w64 cross compiler
 #   scripts/install-deps.sh test    # make test, make stress: build, fuzz, windows, what the tests run
@@ -28,11 +28,12 @@ clang_major() { clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9][
 # Sets `need` to the packages of the group that are missing. Commands are looked for on the
 # PATH (a tool installed another way counts), libraries as Debian packages.
 missing() {
+    # strace: make bench counts the system calls of a hatch next to cat's.
     local commands=(cmake:cmake make:make)
     local packages=()
     local files=()
     if [ "$group" != windows ]; then
-        commands+=(g++:g++ pkg-config:pkgconf)
+        commands+=(g++:g++ pkg-config:pkgconf strace:strace)
         packages+=(libncurses-dev)
     fi
     if [ "$group" != build ] && [ "$group" != windows ]; then

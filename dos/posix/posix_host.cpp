@@ -1,8 +1,8 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dos/host.h"
+#include "dos/host_lookup.h"
 
 namespace dos {
 
@@ -39,32 +40,18 @@ void FillStat(const struct stat& info, HostStat& stat) {
     stat.mode = static_cast<unsigned>(info.st_mode & 0777);
     stat.mtime = static_cast<int64_t>(info.st_mtim.tv_sec);
     stat.mtime_ns = static_cast<int64_t>(info.st_mtim.tv_nsec);
+    stat.writable = false;
     stat.device = static_cast<uint64_t>(info.st_dev);
     stat.inode = static_cast<uint64_t>(info.st_ino);
 }
 
-bool InGroup(gid_t group) {
-    if (group == getegid()) return true;
-    const int count = getgroups(0, nullptr);
-    if (count <= 0) return false;
-    std::vector<gid_t> groups(static_cast<size_t>(count));
-    const int got = getgroups(count, groups.data());
-    for (int i = 0; i < got; ++i) {
-        if (groups[static_cast<size_t>(i)] == group) return true;
-    }
-    return false;
-}
-
-// Whether the calling user may write an open file: the permission bits that apply to the
-// user (root may write any), and a file system mounted read-only refuses everyone.
-bool MayWrite(int fd, const struct stat& info) {
-    struct statvfs volume;
-    if (fstatvfs(fd, &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0) return false;
-    const uid_t user = geteuid();
-    if (user == 0) return true;
-    if (info.st_uid == user) return (info.st_mode & S_IWUSR) != 0;
-    if (InGroup(info.st_gid)) return (info.st_mode & S_IWGRP) != 0;
-    return (info.st_mode & S_IWOTH) != 0;
+// The effective user, from what the kernel handed the program at start (no call).
+uid_t EffectiveUser() {
+#if defined(AT_EUID)
+    return static_cast<uid_t>(::getauxval(AT_EUID));
+#else
+    return ::geteuid();
+#endif
 }
 
 }  // namespace
@@ -88,6 +75,10 @@ int PosixHost::Open(const std::string& path, HostOpen how, unsigned mode) {
             flags |= O_RDWR | O_CREAT | O_EXCL;
             break;
     }
+    // An exclusive create makes a new regular file and never opens a named pipe.
+    if (how == HostOpen::kCreateExclusive) {
+        return Retry([&] { return ::open(path.c_str(), flags, static_cast<mode_t>(mode)); });
+    }
     // Opened without blocking, so that a named pipe cannot hang the program in open(2); pipes
     // are then refused, as reading or writing one could wait for ever.
     const int fd = Retry([&] {
@@ -95,9 +86,15 @@ int PosixHost::Open(const std::string& path, HostOpen how, unsigned mode) {
     });
     if (fd < 0) return fd;
     struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
-        ::close(fd);
-        return -EPERM;
+    if (::fstat(fd, &info) == 0) {
+        // Only a directory opened for reading gets this far: the others fail with EISDIR.
+        if (S_ISFIFO(info.st_mode) || S_ISDIR(info.st_mode)) {
+            ::close(fd);
+            return S_ISFIFO(info.st_mode) ? -EPERM : -EISDIR;
+        }
+        // Reads of a regular file never wait for want of data, so O_NONBLOCK changes nothing
+        // for it: a file opened only for reading keeps the flag, which spares two calls.
+        if (how == HostOpen::kReadOnly && S_ISREG(info.st_mode)) return fd;
     }
     const int status = ::fcntl(fd, F_GETFL);
     if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
@@ -119,6 +116,26 @@ int64_t PosixHost::Read(int fd, void* buffer, size_t count) {
         done += static_cast<size_t>(got);
     }
     return static_cast<int64_t>(done);
+}
+
+int64_t PosixHost::ReadAt(int fd, void* buffer, size_t count, uint64_t offset) {
+    auto* bytes = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t got = Retry([&] {
+            return ::pread(fd, bytes + done, count - done, static_cast<off_t>(offset + done));
+        });
+        if (got < 0) return done > 0 ? static_cast<int64_t>(done) : static_cast<int64_t>(got);
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return static_cast<int64_t>(done);
+}
+
+int PosixHost::AdviseSequential(int fd) {
+    // posix_fadvise gives its error as its result, not in errno.
+    const int error = ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return error == 0 ? 0 : -error;
 }
 
 int64_t PosixHost::Write(int fd, const void* buffer, size_t count) {
@@ -161,7 +178,6 @@ int PosixHost::FileStat(int fd, HostStat& stat) {
     struct stat info;
     if (const int result = Retry([&] { return ::fstat(fd, &info); }); result < 0) return result;
     FillStat(info, stat);
-    stat.writable = MayWrite(fd, info);
     return 0;
 }
 
@@ -171,9 +187,15 @@ int PosixHost::FileChmod(int fd, unsigned mode) {
 
 int PosixHost::CreateUnnamed(const std::string& dir) {
 #if defined(O_TMPFILE)
-    // Publishing links the file through /proc, which any user may do (linking by descriptor
-    // alone needs a privilege).
-    if (unnamed_ == UnnamedFiles::kWhereSupported && ::access("/proc/self/fd", X_OK) == 0) {
+    // Publish names the file by its descriptor where the kernel lets this user (a privileged
+    // user always), else through /proc, which must then be there. Asked once.
+    if (unnamed_ == UnnamedFiles::kWhereSupported && can_name_unnamed_ < 0) {
+        can_name_unnamed_ = links_by_descriptor_ == 1 || EffectiveUser() == 0 ||
+                                    ::access("/proc/self/fd", X_OK) == 0
+                                ? 1
+                                : 0;
+    }
+    if (unnamed_ == UnnamedFiles::kWhereSupported && can_name_unnamed_ == 1) {
         const int fd =
             Retry([&] { return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666); });
         // Every answer but "this file system has no unnamed files" is the answer.
@@ -207,10 +229,26 @@ int PosixHost::Publish(int fd, const std::string& path) {
         temporary_names_.erase(temporary);
         return 0;
     }
+#if defined(AT_EMPTY_PATH)
+    // Linking by the descriptor itself spares the kernel a walk through /proc. Newer kernels
+    // allow it to whoever created the file, older ones to a privileged user only, and refuse
+    // others with ENOENT (which a missing directory gives too: /proc then tells the two apart).
+    if (links_by_descriptor_ != 0) {
+        const int result =
+            Retry([&] { return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH); });
+        if (result != -ENOENT) {
+            links_by_descriptor_ = 1;
+            return result;
+        }
+    }
+#endif
     char proc_path[64];
     std::snprintf(proc_path, sizeof(proc_path), "/proc/self/fd/%d", fd);
-    return Retry(
+    const int result = Retry(
         [&] { return ::linkat(AT_FDCWD, proc_path, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW); });
+    // Linked through /proc where the descriptor alone was refused: this kernel wants a privilege.
+    if (result == 0 && links_by_descriptor_ < 0) links_by_descriptor_ = 0;
+    return result;
 }
 
 int PosixHost::Lock(int fd, bool wait) {
@@ -220,17 +258,44 @@ int PosixHost::Lock(int fd, bool wait) {
 }
 
 int PosixHost::Stat(const std::string& path, HostStat& stat) {
+    if (const int result = StatBasic(path, stat); result < 0) return result;
+    // access(2) knows what the permission bits alone do not: a read-only mount, an immutable
+    // file, access control lists.
+    stat.writable = ::access(path.c_str(), W_OK) == 0;
+    return 0;
+}
+
+int PosixHost::StatBasic(const std::string& path, HostStat& stat) {
     struct stat info;
     if (const int result = Retry([&] { return ::stat(path.c_str(), &info); }); result < 0) {
         return result;
     }
     FillStat(info, stat);
-    stat.writable = ::access(path.c_str(), W_OK) == 0;
     return 0;
 }
 
 int PosixHost::ListDir(const std::string& path, std::vector<std::string>& names) {
     names.clear();
+#if defined(__linux__) && defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 30)
+    // The entries read straight into a buffer on the stack: a DIR stream would add a stat of
+    // the directory and a buffer on the heap to every listing.
+    const int fd = Retry([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) return fd;
+    alignas(alignof(struct dirent64)) char buffer[16384];
+    while (true) {
+        const ssize_t got = Retry([&] { return ::getdents64(fd, buffer, sizeof(buffer)); });
+        if (got <= 0) {
+            ::close(fd);
+            return got < 0 ? static_cast<int>(got) : 0;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+            at += entry->d_reclen;
+        }
+    }
+#else
     DIR* dir = ::opendir(path.c_str());
     if (dir == nullptr) return -errno;
     while (true) {
@@ -243,6 +308,7 @@ int PosixHost::ListDir(const std::string& path, std::vector<std::string>& names)
     const int error = errno;
     ::closedir(dir);
     return error != 0 ? -error : 0;
+#endif
 }
 
 int PosixHost::Rename(const std::string& from, const std::string& to) {
@@ -262,15 +328,40 @@ int PosixHost::SyncDir(const std::string& path) {
 }
 
 std::string PosixHost::CurrentDir() {
+    // Kept once known (see the class comment); a failure is asked again next time.
+    if (!current_dir_.empty()) return current_dir_;
     std::vector<char> buffer(256);
     while (true) {
-        if (::getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
+        if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+            current_dir_ = buffer.data();
+            return current_dir_;
+        }
         if (errno != ERANGE) return "";
         buffer.resize(buffer.size() * 2);
     }
 }
 
 std::string PosixHost::ExecutablePath() {
+#if defined(AT_EXECFN)
+    // The name the program was started by, when it names a regular file itself (not a link):
+    // that is the running file, or the copy a settings save has since renamed over it. Asking
+    // /proc instead costs a process its first walk through /proc, the dearest call of a short
+    // run. A link, or a name that no longer names a file, is left to /proc.
+    if (const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+        started != nullptr && started[0] != '\0') {
+        std::string path = started;
+        if (path.front() != '/') {
+            std::string_view relative = started;
+            while (relative.starts_with("./")) relative.remove_prefix(2);
+            const std::string dir = CurrentDir();
+            path = dir.empty() ? std::string() : JoinHostPath(dir, relative);
+        }
+        struct stat info;
+        if (!path.empty() && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            return path;
+        }
+    }
+#endif
     std::vector<char> buffer(256);
     std::string path;
     while (true) {

@@ -179,6 +179,35 @@ int64_t WinHost::Read(int fd, void* buffer, size_t count) {
     return static_cast<int64_t>(done);
 }
 
+int64_t WinHost::ReadAt(int fd, void* buffer, size_t count, uint64_t offset) {
+    OpenFile* file = Find(fd);
+    if (file == nullptr) return -EBADF;
+    // Each read names its own offset (OVERLAPPED), so several threads may read one handle.
+    auto* bytes = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        const DWORD ask = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
+        OVERLAPPED at{};
+        const uint64_t position = offset + done;
+        at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(position >> 32);
+        DWORD got = 0;
+        if (!ReadFile(file->handle, bytes + done, ask, &got, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            const int error = LastError();
+            return done > 0 ? static_cast<int64_t>(done) : error;
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return static_cast<int64_t>(done);
+}
+
+int WinHost::AdviseSequential(int fd) {
+    // The file was opened for sequential reading already where that matters; nothing to add.
+    return Find(fd) == nullptr ? -EBADF : 0;
+}
+
 int64_t WinHost::Write(int fd, const void* buffer, size_t count) {
     OpenFile* file = Find(fd);
     if (file == nullptr) return -EBADF;
@@ -323,6 +352,8 @@ int WinHost::Lock(int fd, bool wait) {
     }
     return 0;
 }
+
+int WinHost::StatBasic(const std::string& path, HostStat& stat) { return Stat(path, stat); }
 
 int WinHost::Stat(const std::string& path, HostStat& stat) {
     // Opened for its attributes only (a directory too), and never a device's data.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <random>
 #include <vector>
@@ -142,6 +143,65 @@ TEST_F(Crc32Kernels, PiecewiseEqualsWhole) {
         }
         EXPECT_EQ(crc, whole) << kernel.name;
     }
+}
+
+// The finished (complemented) CRC-32 of a buffer, by the byte table.
+uint32_t FinishedCrc(const uint8_t* data, size_t count) {
+    return ~ByteWise(0xFFFFFFFFu, data, count);
+}
+
+TEST(Crc32Combine, JoinsTheCheckValue) {
+    const auto crc = [](const char* text) {
+        return FinishedCrc(reinterpret_cast<const uint8_t*>(text), std::strlen(text));
+    };
+    EXPECT_EQ(Crc32Combine(crc("1234"), crc("56789"), 5), 0xCBF43926u);
+    EXPECT_EQ(Crc32Combine(crc(""), crc("123456789"), 9), 0xCBF43926u);
+    EXPECT_EQ(Crc32Combine(crc("123456789"), crc(""), 0), 0xCBF43926u);
+}
+
+TEST_F(Crc32Kernels, CombineEqualsTheStraightCrcOnRandomSplits) {
+    // Random pieces of random lengths, split anywhere (ends included), so the second part's
+    // length takes every bit pattern up to 2^21.
+    std::uniform_int_distribution<size_t> start(0, 63);
+    std::uniform_int_distribution<size_t> length(0, kBufferSize - 64);
+    for (int round = 0; round < 40; ++round) {
+        const size_t total = round < 20 ? round : length(rng_);
+        const uint8_t* p = data_.data() + start(rng_);
+        const size_t split = std::uniform_int_distribution<size_t>(0, total)(rng_);
+        SCOPED_TRACE(testing::Message() << "total " << total << ", split " << split);
+        EXPECT_EQ(Crc32Combine(FinishedCrc(p, split), FinishedCrc(p + split, total - split),
+                               total - split),
+                  FinishedCrc(p, total));
+    }
+}
+
+TEST_F(Crc32Kernels, CombineOverEveryShortLength) {
+    // Every length of the second part from 0 to 600, one split each.
+    const uint8_t* p = data_.data() + 5;
+    const uint32_t first = FinishedCrc(p, 333);
+    for (size_t second = 0; second <= 600; ++second) {
+        EXPECT_EQ(Crc32Combine(first, FinishedCrc(p + 333, second), second),
+                  FinishedCrc(p, 333 + second))
+            << "second part of " << second << " bytes";
+    }
+}
+
+TEST(Crc32Combine, LongZeroRunsAgreeWithEachOther) {
+    // Lengths far past any buffer: a CRC moved over n1 and then n2 zero bytes is the CRC moved
+    // over n1 + n2 at once, whichever powers of x the two ways use.
+    const uint32_t crc = 0x9E3779B9u;
+    const uint64_t lengths[][2] = {{1ull << 40, 1ull << 40},
+                                   {(1ull << 33) + 7, (1ull << 35) - 1},
+                                   {123456789012345ull, 98765432109ull},
+                                   {1, (1ull << 62) - 1}};
+    for (const auto& [n1, n2] : lengths) {
+        SCOPED_TRACE(testing::Message() << n1 << " + " << n2);
+        EXPECT_EQ(Crc32Combine(Crc32Combine(crc, 0, n1), 0, n2), Crc32Combine(crc, 0, n1 + n2));
+    }
+    // And a megabyte of zeros, which the byte table walks after the register `crc` stands for.
+    const std::vector<uint8_t> zeros(1 << 20, 0);
+    EXPECT_EQ(Crc32Combine(crc, FinishedCrc(zeros.data(), zeros.size()), zeros.size()),
+              ~ByteWise(~crc, zeros.data(), zeros.size()));
 }
 
 }  // namespace

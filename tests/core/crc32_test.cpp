@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "dos/file.h"
 #include "dos/run_time_error.h"
 #include "tests/core/core_fixture.h"
 #include "tests/support/faulty_host.h"
@@ -165,6 +166,122 @@ TEST_F(FileCrc32Test, ReadErrorIsARunTimeError) {
     } catch (const dos::RunTimeError& error) {
         EXPECT_EQ(error.number(), 100);
         EXPECT_EQ(error.place(), "FileCrc32");
+    }
+}
+
+// ReadFileCrc32 of the first `size` bytes of the file `dos_name`, read through `dos`.
+FileCrc SizedCrc(const dos::Dos& dos, const std::string& dos_name, uint64_t size) {
+    dos::File file(dos);
+    EXPECT_EQ(file.TryOpen(dos_name, dos::OpenMode::kRead), dos::DosError::kNone);
+    return ReadFileCrc32(file, size, "FileCrc32");
+}
+
+// Where the second of the two threads starts reading: the middle, down to a whole block.
+uint64_t SecondHalf(uint64_t size) { return size / 2 / kCrcReadBlock * kCrcReadBlock; }
+
+constexpr uint64_t kBlock = kCrcReadBlock;
+constexpr uint64_t kTwo = kCrcTwoThreadsFrom;
+
+TEST_F(FileCrc32Test, SizedReadAgreesWithTheByteTableAroundTheThresholdAndBlocks) {
+    const uint64_t sizes[] = {0,
+                              1,
+                              kBlock - 1,
+                              kBlock,
+                              kBlock + 1,
+                              kTwo - 1,
+                              kTwo,
+                              kTwo + 1,
+                              kTwo + kBlock / 2,
+                              2 * kTwo + kBlock + 3,
+                              3 * kTwo - 1};
+    for (const uint64_t size : sizes) {
+        SCOPED_TRACE(size);
+        const std::string bytes = RandomBytes(size, static_cast<unsigned>(size));
+        temp_.WriteFile("data.bin", bytes);
+        const FileCrc crc = SizedCrc(dos_, "DATA.BIN", size);
+        EXPECT_EQ(crc.length, size);
+        EXPECT_EQ(crc.crc, ~ByteWise(0xFFFFFFFFu, bytes));
+    }
+}
+
+TEST_F(FileCrc32Test, SizedReadShowsAFileThatEndsSoonerOrGoesOn) {
+    struct Case {
+        const char* name;
+        uint64_t file_size;
+        uint64_t size;    // what the caller saw before reading
+        uint64_t length;  // what the read must report
+    };
+    const Case cases[] = {
+        {"longer file, one thread", 5000, 1000, 1001},
+        {"longer file, two threads", 2 * kTwo, kTwo + 5, kTwo + 6},
+        {"empty by its size only", 10, 0, 1},
+        {"cut short, one thread", 1000, 5000, 1000},
+        {"cut short in the first half", kTwo / 4, 2 * kTwo, kTwo / 4},
+        {"cut short in the second half", kTwo + 1000, 2 * kTwo, kTwo + 1000},
+        {"emptied", 0, kTwo, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = RandomBytes(c.file_size, 11);
+        temp_.WriteFile("data.bin", bytes);
+        const FileCrc crc = SizedCrc(dos_, "DATA.BIN", c.size);
+        EXPECT_EQ(crc.length, c.length);
+        if (c.length >= c.size) {
+            EXPECT_EQ(crc.crc, ~ByteWise(0xFFFFFFFFu, bytes.substr(0, c.size)))
+                << "the CRC of the first `size` bytes";
+        }
+    }
+}
+
+TEST_F(FileCrc32Test, SizedReadShortInEitherHalfShowsAnEarlyEnd) {
+    // A read that comes back short is where the file ends now, in whichever thread: every
+    // read from the mark on moves one byte. The last read of the file starts at size - 3.
+    const uint64_t size = 2 * kTwo + 3;
+    temp_.WriteFile("data.bin", RandomBytes(size, 5));
+    for (const uint64_t from : {uint64_t{0}, kBlock, SecondHalf(size), size - 3}) {
+        SCOPED_TRACE(from);
+        testing_support::FaultyHost host;
+        host.Inject({.call = testing_support::HostCall::kReadAt,
+                     .occurrence = 0,
+                     .short_count = 1,
+                     .from_offset = from});
+        const dos::Dos dos(host, clock_);
+        EXPECT_EQ(SizedCrc(dos, "DATA.BIN", size).length, from + 1);
+    }
+}
+
+TEST_F(FileCrc32Test, SizedReadErrorInEitherHalfIsARunTimeErrorAtThePlace) {
+    struct Case {
+        const char* name;
+        uint64_t size;
+        uint64_t from;
+    };
+    const uint64_t two_threads = 2 * kTwo + kBlock + 3;
+    const Case cases[] = {
+        {"one thread", kTwo - 1, kBlock},
+        {"first half", two_threads, 0},
+        {"first half, last block", two_threads, SecondHalf(two_threads) - kBlock},
+        {"second half", two_threads, SecondHalf(two_threads)},
+        {"second half, last block", two_threads, two_threads - 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_.WriteFile("data.bin", RandomBytes(c.size, 9));
+        testing_support::FaultyHost host;
+        host.Inject({.call = testing_support::HostCall::kReadAt,
+                     .error = EIO,
+                     .occurrence = 0,
+                     .from_offset = c.from});
+        const dos::Dos dos(host, clock_);
+        try {
+            SizedCrc(dos, "DATA.BIN", c.size);
+            ADD_FAILURE() << "no run-time error";
+        } catch (const dos::RunTimeError& error) {
+            EXPECT_EQ(error.number(), 100);
+            EXPECT_EQ(error.place(), "FileCrc32");
+            EXPECT_NE(error.detail().find("data.bin: "), std::string::npos) << error.detail();
+        }
+        EXPECT_GE(host.Fired(), 1);
     }
 }
 

@@ -177,7 +177,7 @@ TEST_F(HatchTest, AFileThatCannotBeReadIsARunTimeErrorBeforeAnythingIsWritten) {
     const Case cases[] = {
         {"no free handle", {.call = HostCall::kOpen, .error = EMFILE, .path_contains = "News"}, 4},
         {"no permission", {.call = HostCall::kOpen, .error = EACCES, .path_contains = "News"}, 5},
-        {"read error", {.call = HostCall::kRead, .error = EIO, .path_contains = "News"}, 100},
+        {"read error", {.call = HostCall::kReadAt, .error = EIO, .path_contains = "News"}, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +198,7 @@ TEST_F(HatchTest, AFileThatCannotBeReadIsARunTimeErrorBeforeAnythingIsWritten) {
 TEST_F(HatchTest, AFileThatChangesWhileItIsReadIsRefused) {
     // A read that ends early is a file cut short meanwhile.
     FaultyHost host;
-    host.Inject({.call = HostCall::kRead, .path_contains = "News", .short_count = 4});
+    host.Inject({.call = HostCall::kReadAt, .path_contains = "News", .short_count = 4});
     const dos::Dos dos(host, clock_);
     EXPECT_EQ(Hatch(dos, Record(), true).status, HatchStatus::kFileChanged);
     EXPECT_TRUE(NothingWritten());

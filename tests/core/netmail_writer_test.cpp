@@ -297,6 +297,11 @@ class CrowdedNetmailHost final : public testing_support::ForwardingHost {
         stat.writable = true;
         return 0;
     }
+    int StatBasic(const std::string& path, dos::HostStat& stat) override {
+        const int result = Stat(path, stat);
+        stat.writable = false;
+        return result;
+    }
     int ListDir(const std::string& path, std::vector<std::string>& names) override {
         const int result = ForwardingHost::ListDir(path, names);
         if (result >= 0 && path == dir_) {

@@ -2,6 +2,7 @@
 // user (permission bits bind only users other than root):
 //   dos_probe find PATTERN MASK   one line "name attr" (attr in hex) per entry, or "error N"
 //   dos_probe open PATH MODE      "error N" (0 when it opened); MODE is r, rw, create or new
+//   dos_probe exe                 the host's ExecutablePath of this very program
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -46,8 +47,12 @@ int Open(const dos::Dos& dos, const char* path, const std::string& mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) return 2;
     dos::PosixHost host;
+    if (argc == 2 && std::string(argv[1]) == "exe") {
+        std::printf("%s\n", host.ExecutablePath().c_str());
+        return 0;
+    }
+    if (argc != 4) return 2;
     dos::SystemClock clock;
     const dos::Dos dos(host, clock);
     const std::string command = argv[1];

@@ -105,6 +105,26 @@ TEST(FaultyHost, ShortReadAndWriteMoveTheFirstBytes) {
     EXPECT_EQ(temp.ReadFile("f"), "ab");
 }
 
+TEST(FaultyHost, ReadAtFaultsCanAimAtAPartOfTheFile) {
+    testing_support::TempDir temp;
+    temp.WriteFile("f", "0123456789");
+    FaultyHost host;
+    host.Inject({.call = HostCall::kReadAt, .error = EIO, .occurrence = 0, .from_offset = 5});
+    const int fd = host.Open(temp / "f", HostOpen::kReadOnly);
+    ASSERT_GE(fd, 0);
+    char buffer[5] = {};
+    EXPECT_EQ(host.ReadAt(fd, buffer, 5, 0), 5);
+    EXPECT_EQ(std::string(buffer, 5), "01234");
+    EXPECT_EQ(host.ReadAt(fd, buffer, 5, 5), -EIO);
+    EXPECT_EQ(host.ReadAt(fd, buffer, 5, 4), 5) << "a read that starts before the mark";
+    EXPECT_EQ(std::string(buffer, 5), "45678");
+    EXPECT_EQ(host.Read(fd, buffer, 5), 5) << "the file position was never moved";
+    EXPECT_EQ(std::string(buffer, 5), "01234");
+    EXPECT_EQ(host.Calls(HostCall::kReadAt), 3);
+    EXPECT_EQ(host.Calls(HostCall::kRead), 1);
+    host.Close(fd);
+}
+
 TEST(FaultyHost, FailedCloseStillReleasesTheDescriptor) {
     testing_support::TempDir temp;
     FaultyHost host;

@@ -53,8 +53,12 @@ TEST_F(LookupTest, NewNamesGetTheUpperCaseSpelling) {
     ASSERT_EQ(dos_.TryHostPath(DosPath("netmail\\1.msg"), host_path), DosError::kNone);
     EXPECT_EQ(host_path, temp_ / "netmail/1.MSG");
 
+    // A relative name in a run started in the temporary directory: a host made there, as the
+    // host reads the working directory once.
     testing_support::ScopedCwd cwd(temp_.path());
-    ASSERT_EQ(dos_.TryHostPath("kx6f73d5.tic", host_path), DosError::kNone);
+    dos::PosixHost host;
+    const dos::Dos dos(host, clock_);
+    ASSERT_EQ(dos.TryHostPath("kx6f73d5.tic", host_path), DosError::kNone);
     EXPECT_EQ(host_path, temp_ / "KX6F73D5.TIC");
 }
 

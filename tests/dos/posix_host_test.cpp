@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dos/host.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -115,6 +116,18 @@ TEST_F(PosixHostTest, StatKindsAndListing) {
     EXPECT_EQ(stat.kind, dos::HostKind::kOther);
     EXPECT_EQ(host_.Stat(temp_ / "missing", stat), -ENOENT);
 
+    // The same facts without the question whether the user may write (one call fewer).
+    ASSERT_EQ(host_.Stat(temp_ / "file", stat), 0);
+    EXPECT_TRUE(stat.writable);
+    dos::HostStat basic;
+    basic.writable = true;
+    ASSERT_EQ(host_.StatBasic(temp_ / "file", basic), 0);
+    EXPECT_EQ(basic.kind, dos::HostKind::kRegular);
+    EXPECT_EQ(basic.size, 3u);
+    EXPECT_EQ(basic.mtime_ns, stat.mtime_ns);
+    EXPECT_FALSE(basic.writable);
+    EXPECT_EQ(host_.StatBasic(temp_ / "missing", basic), -ENOENT);
+
     std::vector<std::string> names;
     ASSERT_EQ(host_.ListDir(temp_.path(), names), 0);
     std::sort(names.begin(), names.end());
@@ -129,6 +142,14 @@ TEST_F(PosixHostTest, OpeningANamedPipeIsRefused) {
     EXPECT_EQ(host_.Open(temp_ / "fifo", HostOpen::kReadWrite), -EPERM);
 }
 
+TEST_F(PosixHostTest, OpeningADirectoryIsRefused) {
+    temp_.MakeDir("dir");
+    for (const HostOpen how : {HostOpen::kReadOnly, HostOpen::kReadWrite, HostOpen::kAppend,
+                               HostOpen::kCreateTruncate}) {
+        EXPECT_EQ(host_.Open(temp_ / "dir", how), -EISDIR) << static_cast<int>(how);
+    }
+}
+
 TEST_F(PosixHostTest, RenameUnlinkSyncDir) {
     temp_.WriteFile("a", "x");
     EXPECT_EQ(host_.Rename(temp_ / "a", temp_ / "b"), 0);
@@ -138,6 +159,53 @@ TEST_F(PosixHostTest, RenameUnlinkSyncDir) {
     EXPECT_EQ(host_.Unlink(temp_ / "b"), 0);
     EXPECT_EQ(host_.Unlink(temp_ / "b"), -ENOENT);
     EXPECT_EQ(host_.SyncDir(temp_ / "missing"), -ENOENT);
+}
+
+TEST_F(PosixHostTest, WorkingDirectoryIsReadOnceAndKept) {
+    temp_.MakeDir("first");
+    temp_.MakeDir("second");
+    char* real = realpath(temp_.path().c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string base = real;
+    free(real);
+    testing_support::ScopedCwd in_first(temp_ / "first");
+    dos::PosixHost host;
+    EXPECT_EQ(host.CurrentDir(), base + "/first");
+    testing_support::ScopedCwd in_second(temp_ / "second");
+    EXPECT_EQ(host.CurrentDir(), base + "/first") << "the directory the run started in";
+    EXPECT_EQ(dos::PosixHost().CurrentDir(), base + "/second") << "a new host reads it anew";
+}
+
+// The running program's file however it was started: by its full name, by a name relative to
+// the working directory, or through a symbolic link (which is never the answer).
+TEST_F(PosixHostTest, ExecutablePathIsTheRunningFileHoweverItWasStarted) {
+    char* real = realpath(DOS_PROBE, nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string probe = real;
+    free(real);
+    const std::string probe_dir = probe.substr(0, probe.rfind('/'));
+    ASSERT_EQ(symlink(probe.c_str(), (temp_ / "link").c_str()), 0);
+    struct Case {
+        const char* name;
+        std::string program;
+        std::string cwd;
+    };
+    const Case cases[] = {
+        {"full name", probe, ""},
+        {"relative name", "./dos_probe", probe_dir},
+        {"through a link", temp_ / "link", ""},
+        {"through a relative link", "./link", temp_.path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ProgramRun run;
+        run.program = c.program;
+        run.args = {"exe"};
+        run.cwd = c.cwd;
+        const testing_support::ProgramResult result = testing_support::RunProgram(run);
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.out, probe + "\n");
+    }
 }
 
 TEST_F(PosixHostTest, CurrentDirAndExecutablePath) {

@@ -46,14 +46,14 @@ constexpr HostCall kAllCalls[] = {
     HostCall::kTruncate,  HostCall::kSync,          HostCall::kClose,   HostCall::kFileStat,
     HostCall::kFileChmod, HostCall::kCreateUnnamed, HostCall::kPublish, HostCall::kStat,
     HostCall::kListDir,   HostCall::kRename,        HostCall::kUnlink,  HostCall::kSyncDir,
-    HostCall::kLock,
+    HostCall::kLock,      HostCall::kReadAt,
 };
 
 const char* CallName(HostCall call) {
-    static const char* const kNames[] = {"open",    "read",  "write", "seek",   "truncate",
-                                         "sync",    "close", "fstat", "fchmod", "create unnamed",
-                                         "publish", "stat",  "list",  "rename", "unlink",
-                                         "syncdir", "lock"};
+    static const char* const kNames[] = {"open",    "read",  "write",  "seek",   "truncate",
+                                         "sync",    "close", "fstat",  "fchmod", "create unnamed",
+                                         "publish", "stat",  "list",   "rename", "unlink",
+                                         "syncdir", "lock",  "read at"};
     static_assert(std::size(kNames) == testing_support::kHostCallKinds);
     return kNames[static_cast<size_t>(call)];
 }
@@ -81,6 +81,7 @@ std::vector<FaultKind> KindsFor(HostCall call) {
                     {"short write", 0, 0, true, 101},
                     {"I/O error", EIO, -1, false, 101}};
         case HostCall::kRead:
+        case HostCall::kReadAt:
             // A short read is the file ending there: every later read gets nothing either.
             return {{"I/O error", EIO, -1, false, 100}, {"short read", 0, 0, true, 100}};
         case HostCall::kClose:
@@ -269,7 +270,8 @@ TEST_F(FaultSweep, GostrelHatchWithLogEntry) {
             EXPECT_TRUE(number == 2 || number == 3 || number == 4 || number == 5 || number == 100 ||
                         number == 101)
                 << number;
-            if (call == HostCall::kOpen || call == HostCall::kRead || call == HostCall::kWrite) {
+            if (call == HostCall::kOpen || call == HostCall::kRead || call == HostCall::kReadAt ||
+                call == HostCall::kWrite) {
                 EXPECT_EQ(number, kind.number) << outcome.place;
             }
             if (outcome.place == "TrailerPresent" || outcome.place == "ReadTrailer") {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,26 +34,29 @@ enum class HostCall {
     kUnlink,
     kSyncDir,
     kLock,
+    kReadAt,  // a read at a position (pread), possibly from several threads at once
 };
-inline constexpr size_t kHostCallKinds = static_cast<size_t>(HostCall::kLock) + 1;
+inline constexpr size_t kHostCallKinds = static_cast<size_t>(HostCall::kReadAt) + 1;
 
 // One planned failure. A call "matches" when it is of kind `call` and, if `path_contains` is
 // set, its path holds that text (for calls on a descriptor: the path it was opened with; for
-// Rename: either path). Matching calls are counted per fault.
+// Rename: either path). Matching calls are counted per fault. StatBasic counts as kStat.
 struct HostFault {
     HostCall call = HostCall::kOpen;
     int error = EIO;                 // the errno the call fails with
     int occurrence = 1;              // fail the n-th matching call (1 = the first); 0 = every one
     bool and_later = false;          // fail every matching call after the n-th too
     std::string path_contains = {};  // "" = any path
-    int64_t short_count = -1;        // Read/Write only: instead of failing, move at most this many
-                                     // bytes (a short write is a full disk, a short read an end)
+    int64_t short_count = -1;  // Read/ReadAt/Write: instead of failing, move at most this many
+                               // bytes (a short write is a full disk, a short read an end)
+    uint64_t from_offset = 0;  // ReadAt only: match reads that start at this byte or later
 };
 
 // A dos::Host that forwards to a real host and fails the calls it is told to, for the
 // failures that cannot be provoked on demand (disk full, short read, too many open files,
 // access denied as root). A failed Open creates nothing; a failed Close still releases the
-// descriptor; a failed Write stores nothing, a short one stores the first bytes.
+// descriptor; a failed Write stores nothing, a short one stores the first bytes. Calls may come
+// from several threads (ReadAt does): counting and matching are serialised.
 //
 //   FaultyHost host;
 //   host.Inject({.call = HostCall::kWrite, .error = ENOSPC, .path_contains = ".TIC"});
@@ -75,6 +79,7 @@ class FaultyHost final : public ForwardingHost {
 
     int Open(const std::string& path, dos::HostOpen how, unsigned mode = 0666) override;
     int64_t Read(int fd, void* buffer, size_t count) override;
+    int64_t ReadAt(int fd, void* buffer, size_t count, uint64_t offset) override;
     int64_t Write(int fd, const void* buffer, size_t count) override;
     int64_t Seek(int fd, int64_t offset) override;
     int Truncate(int fd, uint64_t size) override;
@@ -86,6 +91,7 @@ class FaultyHost final : public ForwardingHost {
     int Publish(int fd, const std::string& path) override;
     int Lock(int fd, bool wait) override;
     int Stat(const std::string& path, dos::HostStat& stat) override;
+    int StatBasic(const std::string& path, dos::HostStat& stat) override;
     int ListDir(const std::string& path, std::vector<std::string>& names) override;
     int Rename(const std::string& from, const std::string& to) override;
     int Unlink(const std::string& path) override;
@@ -98,8 +104,13 @@ class FaultyHost final : public ForwardingHost {
         int seen = 0;
     };
     // Counts the call and returns the fault that hits it, or nullptr.
-    const HostFault* Hit(HostCall call, const std::string& path, const std::string& other = {});
+    const HostFault* Hit(HostCall call, const std::string& path, const std::string& other = {},
+                         uint64_t offset = 0);
     std::string PathOf(int fd) const;
+    void SetPath(int fd, const std::string& path);
+    void ForgetPath(int fd);
+
+    mutable std::mutex mutex_;  // guards the faults, counts and descriptor paths
 
     std::vector<Armed> faults_;
     std::map<HostCall, std::function<void(const std::string&)>> before_;

@@ -14,6 +14,12 @@ int64_t ForwardingHost::Read(int fd, void* buffer, size_t count) {
     return real_.Read(fd, buffer, count);
 }
 
+int64_t ForwardingHost::ReadAt(int fd, void* buffer, size_t count, uint64_t offset) {
+    return real_.ReadAt(fd, buffer, count, offset);
+}
+
+int ForwardingHost::AdviseSequential(int fd) { return real_.AdviseSequential(fd); }
+
 int64_t ForwardingHost::Write(int fd, const void* buffer, size_t count) {
     return real_.Write(fd, buffer, count);
 }
@@ -38,6 +44,10 @@ int ForwardingHost::Publish(int fd, const std::string& path) { return real_.Publ
 
 int ForwardingHost::Stat(const std::string& path, dos::HostStat& stat) {
     return real_.Stat(path, stat);
+}
+
+int ForwardingHost::StatBasic(const std::string& path, dos::HostStat& stat) {
+    return real_.StatBasic(path, stat);
 }
 
 int ForwardingHost::ListDir(const std::string& path, std::vector<std::string>& names) {

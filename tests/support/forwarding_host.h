@@ -23,6 +23,8 @@ class ForwardingHost : public dos::Host {
 
     int Open(const std::string& path, dos::HostOpen how, unsigned mode = 0666) override;
     int64_t Read(int fd, void* buffer, size_t count) override;
+    int64_t ReadAt(int fd, void* buffer, size_t count, uint64_t offset) override;
+    int AdviseSequential(int fd) override;
     int64_t Write(int fd, const void* buffer, size_t count) override;
     int64_t Seek(int fd, int64_t offset) override;
     int Truncate(int fd, uint64_t size) override;
@@ -34,6 +36,7 @@ class ForwardingHost : public dos::Host {
     int CreateUnnamed(const std::string& dir) override;
     int Publish(int fd, const std::string& path) override;
     int Stat(const std::string& path, dos::HostStat& stat) override;
+    int StatBasic(const std::string& path, dos::HostStat& stat) override;
     int ListDir(const std::string& path, std::vector<std::string>& names) override;
     int Rename(const std::string& from, const std::string& to) override;
     int Unlink(const std::string& path) override;
