@@ -115,6 +115,8 @@ int ConfinedHost::FileChmod(int fd, unsigned mode) {
     return real_.FileChmod(fd, mode);
 }
 
+int ConfinedHost::Lock(int fd, bool wait) { return real_.Lock(fd, wait); }
+
 int ConfinedHost::CreateUnnamed(const std::string& dir) {
     // Nobody sees the file until it is published; only the directory must be the run's.
     const int fd = real_.CreateUnnamed(dir);

@@ -70,6 +70,7 @@ class ConfinedHost final : public dos::Host {
     int Publish(int fd, const std::string& path) override;
     int Stat(const std::string& path, dos::HostStat& stat) override;
     int StatBasic(const std::string& path, dos::HostStat& stat) override;
+    int Lock(int fd, bool wait) override;
     int ListDir(const std::string& path, std::vector<std::string>& names) override;
     int Rename(const std::string& from, const std::string& to) override;
     int Unlink(const std::string& path) override;

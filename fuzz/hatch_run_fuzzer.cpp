@@ -210,8 +210,9 @@ class Harness {
         std::vector<std::string> tics;
         for (const std::string& path : host_.Created()) {
             if (!fuzzing::FileExists(path)) continue;
-            if (EndsWith(path, ".MSG")) messages.push_back(path);
-            if (path.find("KX") != std::string::npos && may.IsTic(dos::DosDirFromHost(path))) {
+            if (EndsWith(path, ".MSG") || EndsWith(path, ".msg")) messages.push_back(path);
+            if ((path.find("KX") != std::string::npos || path.find("kx") != std::string::npos) &&
+                may.IsTic(dos::DosDirFromHost(path))) {
                 tics.push_back(path);
             }
         }
@@ -222,14 +223,11 @@ class Harness {
             FUZZ_CHECK(status == 2 || status == 3 || status == 4 || status == 5 || status == 100 ||
                            status == 101,
                        place);
-            FUZZ_CHECK(place == "WriteMessage" || place == "WriteTicFile" || place == "LogMessage",
+            FUZZ_CHECK(place == "WriteMessage" || place == "WriteTicFile" || place == "FileCrc32" ||
+                           place == "LogMessage",
                        place);
-            // No message, no TIC file: the reserved name is given back.
-            if (place == "WriteMessage") FUZZ_CHECK(tics.empty(), place);
-            if (place == "WriteTicFile") {
-                FUZZ_CHECK(messages.size() == 1, place);
-                FUZZ_CHECK(fuzzing::ReadFile(messages[0]).size() == 291, place);
-            }
+            // A hatch is written whole or not at all: no message, no TIC file.
+            if (place != "LogMessage") FUZZ_CHECK(messages.empty() && tics.empty(), place);
             if (place == "LogMessage") {
                 FUZZ_CHECK(EndsWith(printed, "\r\n"), printed);
             }
@@ -243,14 +241,24 @@ class Harness {
             FUZZ_CHECK(host_.Created().empty() || !may.log.empty(), printed);
             return;
         }
-        FUZZ_CHECK(printed == "\r\nSuccesfully hatched " + file_name + "\r\n", printed);
+        // A refusal of the file or of its names writes nothing.
+        if (printed == "File not found\r\n" || printed == "File changed while it was read\r\n" ||
+            printed.rfind("Names too long", 0) == 0) {
+            FUZZ_CHECK(messages.empty() && tics.empty(), printed);
+            return;
+        }
+        // The file by its DOS name, or by its host path for a netmail directory in host form.
+        FUZZ_CHECK(printed == "\r\nSuccesfully hatched " + file_name + "\r\n" ||
+                       printed.rfind("\r\nSuccesfully hatched /", 0) == 0,
+                   printed);
         FUZZ_CHECK(messages.size() == 1, printed);
         const std::string message = fuzzing::ReadFile(messages[0]);
         FUZZ_CHECK(message.size() == 291, messages[0]);
         // The subject: the file, then its TIC file's name; always ended by a zero.
         const std::string subject(message.data() + core::StoredMessage::kSubject, 72);
         FUZZ_CHECK(subject[71] == '\0', subject);
-        FUZZ_CHECK(subject.compare(0, file_name.size(), file_name) == 0, subject);
+        FUZZ_CHECK(subject.compare(0, file_name.size(), file_name) == 0 || subject[0] == '/',
+                   subject);
         if (no_tic) {
             FUZZ_CHECK(tics.empty(), printed);
             return;

@@ -1,9 +1,10 @@
 // LogMessage appending to a log of any content.
 //
 // Input: a message, whether the log exists and was last written today, then the log's old
-// bytes. The log afterwards holds exactly the old bytes (cut at the first end-of-file
-// character in their last 128), an empty line and a day separator when the file is new or
-// from another day, and the entry line with the message cut to 255 characters.
+// bytes. The log afterwards holds exactly the old bytes (without the end-of-file characters
+// that end them, within their last 128), an empty line and a day separator when the file is
+// new, empty or from another day, and the entry line with the message cut to 255 characters
+// and its control bytes shown as \xNN.
 
 #include <fcntl.h>
 #include <fuzzer/FuzzedDataProvider.h>
@@ -16,6 +17,7 @@
 
 #include "dos/dos.h"
 #include "dos/path.h"
+#include "dos/run_time_error.h"
 #include "fuzz/fuzz_support.h"
 #include "gostrel/hatch_log.h"
 #include "gostrel/hatch_run.h"
@@ -79,11 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string expected;
     if (exists) {
         const size_t start = old.size() > kWindow ? old.size() - kWindow : 0;
-        const size_t cut = old.find('\x1A', start);
-        expected = old.substr(0, cut);
+        size_t end = old.size();
+        while (end > start && old[end - 1] == '\x1A') --end;
+        expected = old.substr(0, end);
     }
-    if (!exists || !today) expected += "\r\n----------  Tue 15 Mar 94  Gostrel 1.0\r\n";
-    expected += "+ 14:30:42  " + message.substr(0, 255) + "\r\n";
+    if (!exists || !today || expected.empty()) {
+        expected += "\r\n----------  Tue 15 Mar 94  Gostrel 1.0\r\n";
+    }
+    expected += "+ 14:30:42  " + dos::Printable(message.substr(0, 255)) + "\r\n";
     FUZZ_CHECK(fuzzing::ReadFile(harness.host_path) == expected, message);
     return 0;
 }
