@@ -123,7 +123,7 @@ HatchOutcome Hatch(const dos::Dos& dos, const HatchRecord& record, bool make_tic
         BuildMessage(dos, sent, make_tic ? tic_in_subject(tic_name) : std::string(), message);
         outcome.message_name = WriteMessage(dos, record.NetmailPath.view(), message, mail_form);
     } catch (...) {
-        if (make_tic) RemoveTicFile(dos, tic_name, tic_form);
+        if (make_tic) RemoveOutputFile(dos, tic_name, tic_form);
         throw;
     }
     outcome.tic_name = tic_name;

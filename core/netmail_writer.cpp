@@ -50,6 +50,16 @@ std::string Decimal(uint32_t value) {
 struct MessageNumbers {
     std::vector<bool> used = std::vector<bool>(kHighestNumber + 1, false);
     uint32_t highest = 0;
+
+    // Counts the name part of a message file ("0009" of 0009.MSG); one that does not read as a
+    // number is skipped.
+    void Add(std::string_view name_part) {
+        int32_t value = 0;
+        if (!ParseWholeNumber(name_part, value)) return;
+        const uint32_t number = static_cast<uint32_t>(value) & 0xFFFF;
+        used[number] = true;
+        highest = std::max(highest, number);
+    }
 };
 
 MessageNumbers ScanMessageNumbers(const dos::Dos& dos, std::string_view directory) {
@@ -59,11 +69,7 @@ MessageNumbers ScanMessageNumbers(const dos::Dos& dos, std::string_view director
     for (dos::DosError error = dos.FindFirst(pattern, dos::kArchive, rec);
          error == dos::DosError::kNone; error = dos.FindNext(rec)) {
         const std::string_view name = rec.name;
-        int32_t value = 0;
-        if (!ParseWholeNumber(name.substr(0, name.find('.')), value)) continue;
-        const uint32_t number = static_cast<uint32_t>(value) & 0xFFFF;
-        numbers.used[number] = true;
-        numbers.highest = std::max(numbers.highest, number);
+        numbers.Add(name.substr(0, name.find('.')));
     }
     return numbers;
 }
@@ -76,14 +82,9 @@ MessageNumbers ScanHostMessageNumbers(const dos::Dos& dos, const std::string& di
     if (dos.host().ListDir(directory, names) < 0) return numbers;
     for (const std::string& name : names) {
         const size_t dot = name.find('.');
-        if (dot == std::string::npos || !dos::EqualsIgnoringCase(name.substr(dot), ".MSG")) {
-            continue;
+        if (dot != std::string::npos && dos::EqualsIgnoringCase(name.substr(dot), ".MSG")) {
+            numbers.Add(std::string_view(name).substr(0, dot));
         }
-        int32_t value = 0;
-        if (!ParseWholeNumber(std::string_view(name).substr(0, dot), value)) continue;
-        const uint32_t number = static_cast<uint32_t>(value) & 0xFFFF;
-        numbers.used[number] = true;
-        numbers.highest = std::max(numbers.highest, number);
     }
     return numbers;
 }
@@ -223,11 +224,7 @@ std::string WriteMessage(const dos::Dos& dos, std::string_view directory,
             // A failed close can mean the message never reached the disk: it goes again.
             if (const dos::DosError close_error = file.TryClose();
                 close_error != dos::DosError::kNone) {
-                if (host) {
-                    dos.host().Unlink(name);
-                } else {
-                    dos::TryErase(dos, name);
-                }
+                RemoveOutputFile(dos, name, form);
                 dos::Check(close_error, kPlace, file.Detail(close_error));
             }
             return name;

@@ -2,6 +2,10 @@
 
 #include <string_view>
 
+namespace dos {
+class Dos;
+}
+
 namespace core {
 
 // The form a directory setting (or the log's name) is written in, which decides how the files
@@ -22,5 +26,9 @@ constexpr OutputForm FormOf(std::string_view setting) {
     return !setting.empty() && setting.front() == '/' ? OutputForm::kHost : OutputForm::kDos;
 #endif
 }
+
+// Removes a file this hatch wrote and must take back: by its host path in host form, by its
+// DOS name otherwise. Never raises.
+void RemoveOutputFile(const dos::Dos& dos, std::string_view name, OutputForm form);
 
 }  // namespace core

@@ -93,7 +93,7 @@ std::string WriteTicFile(const dos::Dos& dos, std::string_view directory, uint32
             // A failed close can mean the text never reached the disk: the file goes again.
             if (const dos::DosError close_error = file.TryClose();
                 close_error != dos::DosError::kNone) {
-                RemoveTicFile(dos, name, form);
+                RemoveOutputFile(dos, name, form);
                 dos::Check(close_error, kPlace, file.Detail(close_error));
             }
             return name;
@@ -102,14 +102,6 @@ std::string WriteTicFile(const dos::Dos& dos, std::string_view directory, uint32
     }
     dos::Check(dos::DosError::kAccessDenied, kPlace, std::string(directory) + ": no free TIC name");
     return {};
-}
-
-void RemoveTicFile(const dos::Dos& dos, std::string_view name, OutputForm form) {
-    if (form == OutputForm::kHost) {
-        dos.host().Unlink(std::string(name));
-    } else {
-        dos::TryErase(dos, name);
-    }
 }
 
 }  // namespace core

@@ -46,7 +46,4 @@ uint32_t TicDigits(const dos::Dos& dos);
 std::string WriteTicFile(const dos::Dos& dos, std::string_view directory, uint32_t digits,
                          OutputForm form, std::string_view text);
 
-// Removes a TIC file that WriteTicFile wrote (the hatch could not finish). Never raises.
-void RemoveTicFile(const dos::Dos& dos, std::string_view name, OutputForm form);
-
 }  // namespace core

@@ -160,16 +160,25 @@ int WinHost::Open(const std::string& path, HostOpen how, unsigned mode) {
     return Add(std::move(file));
 }
 
-int64_t WinHost::Read(int fd, void* buffer, size_t count) {
-    OpenFile* file = Find(fd);
-    if (file == nullptr) return -EBADF;
-    // Reads until the count is met or the file ends, so a short result means the end.
+namespace {
+
+// Reads until the count is met or the file ends, so a short result means the end. With an
+// offset each read names its own position (OVERLAPPED), so several threads may read one
+// handle; without, it reads at the handle's position.
+int64_t ReadFully(HANDLE handle, void* buffer, size_t count, const uint64_t* offset) {
     auto* bytes = static_cast<char*>(buffer);
     size_t done = 0;
     while (done < count) {
         const DWORD ask = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
+        OVERLAPPED at{};
+        if (offset != nullptr) {
+            const uint64_t position = *offset + done;
+            at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
+            at.OffsetHigh = static_cast<DWORD>(position >> 32);
+        }
         DWORD got = 0;
-        if (!ReadFile(file->handle, bytes + done, ask, &got, nullptr)) {
+        if (!ReadFile(handle, bytes + done, ask, &got, offset != nullptr ? &at : nullptr)) {
+            if (offset != nullptr && GetLastError() == ERROR_HANDLE_EOF) break;
             const int error = LastError();
             return done > 0 ? static_cast<int64_t>(done) : error;
         }
@@ -179,28 +188,18 @@ int64_t WinHost::Read(int fd, void* buffer, size_t count) {
     return static_cast<int64_t>(done);
 }
 
+}  // namespace
+
+int64_t WinHost::Read(int fd, void* buffer, size_t count) {
+    OpenFile* file = Find(fd);
+    if (file == nullptr) return -EBADF;
+    return ReadFully(file->handle, buffer, count, nullptr);
+}
+
 int64_t WinHost::ReadAt(int fd, void* buffer, size_t count, uint64_t offset) {
     OpenFile* file = Find(fd);
     if (file == nullptr) return -EBADF;
-    // Each read names its own offset (OVERLAPPED), so several threads may read one handle.
-    auto* bytes = static_cast<char*>(buffer);
-    size_t done = 0;
-    while (done < count) {
-        const DWORD ask = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
-        OVERLAPPED at{};
-        const uint64_t position = offset + done;
-        at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
-        at.OffsetHigh = static_cast<DWORD>(position >> 32);
-        DWORD got = 0;
-        if (!ReadFile(file->handle, bytes + done, ask, &got, &at)) {
-            if (GetLastError() == ERROR_HANDLE_EOF) break;
-            const int error = LastError();
-            return done > 0 ? static_cast<int64_t>(done) : error;
-        }
-        if (got == 0) break;
-        done += got;
-    }
-    return static_cast<int64_t>(done);
+    return ReadFully(file->handle, buffer, count, &offset);
 }
 
 int WinHost::AdviseSequential(int fd) {

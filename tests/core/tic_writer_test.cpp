@@ -236,8 +236,8 @@ TEST_F(WriteTicFileTest, RemoveTicFileTakesBackWhatWasWritten) {
     const std::string dos_name = WriteTicFile(dos_, "TIC\\", kDigits, OutputForm::kDos, text_);
     const std::string host_name =
         WriteTicFile(dos_, temp_.path() + "/TIC/", kDigits, OutputForm::kHost, text_);
-    RemoveTicFile(dos_, dos_name, OutputForm::kDos);
-    RemoveTicFile(dos_, host_name, OutputForm::kHost);
+    RemoveOutputFile(dos_, dos_name, OutputForm::kDos);
+    RemoveOutputFile(dos_, host_name, OutputForm::kHost);
     EXPECT_TRUE(SortedEntries(temp_ / "TIC").empty());
 }
 
