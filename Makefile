@@ -18,13 +18,13 @@ build:
 	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHATCH_TESTS=OFF
 	cmake --build $(BUILD) -j$(JOBS)
 
-# The Windows programs, cross-built with mingw-w64 and statically linked: gostrel.exe,
+# The Windows programs, cross-built with mingw-w64 and statically linked: gostrel.exe, vindry.exe,
 # kxmake.exe and msgdump.exe in $(WIN_BUILD)/bin.
 windows:
 	@scripts/install-deps.sh windows
 	$(CONFIGURE) -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 		-DCMAKE_BUILD_TYPE=Release -DHATCH_TESTS=OFF
-	cmake --build $(WIN_BUILD) -j$(JOBS) --target gostrel kxmake msgdump
+	cmake --build $(WIN_BUILD) -j$(JOBS) --target gostrel vindry kxmake msgdump
 
 # What every target below needs; `make deps` installs everything any of them uses.
 deps:

@@ -1,14 +1,42 @@
 #pragma once
 
+#include <stdexcept>
+#include <string>
+
 #include "tui/event.h"
 #include "tui/geometry.h"
 #include "tui/screen.h"
 
 namespace tui {
 
+// Thrown out of ReadEvent when the program was asked to end from outside (a signal such as
+// HUP, INT, TERM on POSIX systems; Ctrl+C, Ctrl+Break or the console window closed on Windows),
+// or as a hang-up when the terminal went away; the terminal is already given back. main
+// catches it once the application is gone and ends with EndWithSignal(signal_number())
+// (tui/platform_terminal.h), so the program ends as the signal would have ended it.
+class SignalReceived : public std::runtime_error {
+  public:
+    explicit SignalReceived(int signal_number);
+    int signal_number() const { return signal_number_; }
+
+  private:
+    int signal_number_;
+};
+
+// The terminal cannot be used: TERM is not set or names no terminal this system knows, the
+// console cannot be taken over, or the input cannot be waited for. Thrown by Start (nothing is
+// changed then) and ReadEvent (the terminal is given back first). what() is one line for the
+// user, e.g. "cannot use the terminal 'no-such-terminal'"; main prints it after the program's
+// name and exits with 1.
+class TerminalError : public std::runtime_error {
+  public:
+    explicit TerminalError(const std::string& what);
+};
+
 // Where the application's screen is shown and its input comes from. The backends live apart
-// from the framework: tui_ncurses (tui/ncurses/, a real terminal) and, for tests, the scripted
-// in-memory terminal of tests/support/tui_testing.
+// from the framework: tui_ncurses (tui/ncurses/, a POSIX terminal), tui_win (tui/win/, the
+// Windows console) and, for tests, the scripted in-memory terminal of
+// tests/support/tui_testing. tui/platform_terminal.h gives a program its platform's one.
 class Terminal {
   public:
     virtual ~Terminal() = default;

@@ -6,7 +6,7 @@
 #include "dos/platform_host.h"
 #include "dos/run_time_error.h"
 #include "trailer/trailer.h"
-#include "tui/ncurses/ncurses_terminal.h"
+#include "tui/platform_terminal.h"
 #include "vindry/app.h"
 
 // The composition root: the real host, clock, executable and terminal, handed to the app.
@@ -20,8 +20,8 @@ int main() {
     // Recorded once, at start: the running program's own file.
     trailer::ExecutableTrailer trailer(*host);
     try {
-        tui::NcursesTerminal terminal;
-        vindry::VindryApp app(terminal, dos, trailer);
+        const std::unique_ptr<tui::Terminal> terminal = tui::MakePlatformTerminal();
+        vindry::VindryApp app(*terminal, dos, trailer);
         app.RunHatchDialog();
     } catch (const dos::RunTimeError& error) {
         return dos::ReportRunTimeError(error, stdout, stderr);

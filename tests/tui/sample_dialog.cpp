@@ -7,6 +7,7 @@
 
 #include "tests/support/tui_testing/host_file_system.h"
 #include "tui/ncurses/ncurses_terminal.h"
+#include "tui/platform_terminal.h"
 #include "tui/tui.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "dos/dos.h"
 #include "dos/host.h"
 #include "tui/ncurses/ncurses_terminal.h"
+#include "tui/platform_terminal.h"
 #include "tui/tui.h"
 #include "vindry/dos_file_system.h"
 #include "vindry/fields.h"

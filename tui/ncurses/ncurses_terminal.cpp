@@ -76,21 +76,6 @@ struct NcursesTerminal::State {
     bool have_click = false;
 };
 
-SignalReceived::SignalReceived(int signal_number)
-    : std::runtime_error("terminal program interrupted by signal " + std::to_string(signal_number)),
-      signal_number_(signal_number) {}
-
-TerminalError::TerminalError(const std::string& what) : std::runtime_error(what) {}
-
-bool CheckTerminal(std::string_view program, std::FILE* err) {
-    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return true;
-    std::fprintf(err,
-                 "%.*s: this program needs a terminal (standard input and output must be a "
-                 "terminal)\n",
-                 static_cast<int>(program.size()), program.data());
-    return false;
-}
-
 NcursesTerminal::NcursesTerminal() : state_(std::make_unique<State>()) {}
 
 NcursesTerminal::~NcursesTerminal() { Stop(); }

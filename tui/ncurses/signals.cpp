@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "tui/platform_terminal.h"
+
 namespace tui {
 namespace {
 

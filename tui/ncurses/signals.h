@@ -5,7 +5,8 @@
 namespace tui {
 
 // The terminal's signal handling, process-wide by nature (one terminal, one set of handlers).
-// Used by NcursesTerminal; a program's main uses EndWithSignal only.
+// Used by NcursesTerminal; a program's main uses EndWithSignal (tui/platform_terminal.h), which
+// signals.cpp defines for POSIX systems.
 //
 // Two kinds of signals end a program by default:
 // - signals sent to it (HUP INT QUIT TERM PIPE ALRM USR1 USR2 VTALRM PROF XCPU XFSZ, the
@@ -36,11 +37,5 @@ void RemoveSignalHandlers();
 int SignalPipe();
 // True when `signal_number` is a resize (SIGWINCH) rather than one that ends the program.
 bool IsResizeSignal(int signal_number);
-
-// Ends the process with `signal_number`, as that signal's default action would (a core dump
-// for SIGQUIT, say): standard output and error are flushed, the signal's default action is
-// set, it is unblocked and raised. For main, once the terminal is given back and the program's
-// objects are gone.
-[[noreturn]] void EndWithSignal(int signal_number);
 
 }  // namespace tui
