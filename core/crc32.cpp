@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -27,6 +28,20 @@ namespace {
 // between the read and the CRC.
 constexpr size_t kReadBlock = kCrcReadBlock;
 
+// Read buffers start on a page boundary. The kernel copies a cached file into such a buffer
+// several times faster than into one that is off a cache line by a few bytes, as a plain heap
+// block is (measured: 5 times on AMD Zen 3, whose string copy suffers from it).
+constexpr std::align_val_t kReadBufferAlignment{4096};
+
+struct ReadBufferDelete {
+    void operator()(uint8_t* buffer) const { ::operator delete[](buffer, kReadBufferAlignment); }
+};
+using ReadBuffer = std::unique_ptr<uint8_t[], ReadBufferDelete>;
+
+ReadBuffer MakeReadBuffer(size_t size) {
+    return ReadBuffer(static_cast<uint8_t*>(::operator new[](size, kReadBufferAlignment)));
+}
+
 constinit const auto kZeroBytePowers = crc32_tables::MakeZeroBytePowers();
 
 static_assert(crc32_tables::MakeZeroBytePowers()[0] == (0x80000000u >> 8), "x^8");
@@ -36,6 +51,7 @@ static_assert(crc32_tables::MultiplyModP(0x80000000u, 0x12345678u) == 0x12345678
 Crc32KernelFn ChooseFastestKernel() {
 #if HATCH_CRC32_CLMUL
     if (CpuHasVpclmul()) return UpdateCrc32Vpclmul;
+    if (CpuHasVpclmulAvx2()) return UpdateCrc32VpclmulAvx2;
     if (CpuHasPclmul()) return UpdateCrc32Pclmul;
 #endif
     return UpdateCrc32Slicing16;
@@ -99,6 +115,9 @@ std::vector<Crc32Kernel> SupportedCrc32Kernels() {
     std::vector<Crc32Kernel> kernels = {{"slicing-by-16", UpdateCrc32Slicing16, 16}};
 #if HATCH_CRC32_CLMUL
     if (CpuHasPclmul()) kernels.push_back({"sse4.1+pclmul", UpdateCrc32Pclmul, kPclmulMinLength});
+    if (CpuHasVpclmulAvx2()) {
+        kernels.push_back({"avx2+vpclmul", UpdateCrc32VpclmulAvx2, kVpclmulAvx2MinLength});
+    }
     if (CpuHasVpclmul()) {
         kernels.push_back({"avx512+vpclmul", UpdateCrc32Vpclmul, kVpclmulMinLength});
     }
@@ -132,7 +151,7 @@ std::string HexLong(uint32_t value) {
 }
 
 FileCrc ReadFileCrc32(dos::File& file, std::string_view place) {
-    const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kReadBlock);
+    const ReadBuffer buffer = MakeReadBuffer(kReadBlock);
     FileCrc result;
     uint32_t crc = 0xFFFFFFFFu;
     // A read that returns less than a full block has reached the end of the file.
@@ -150,7 +169,7 @@ FileCrc ReadFileCrc32(dos::File& file, uint64_t size, std::string_view place) {
     std::atomic<bool> stop = false;
     if (size < kCrcTwoThreadsFrom) {
         const size_t buffer_size = static_cast<size_t>(std::clamp<uint64_t>(size, 1, kReadBlock));
-        const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(buffer_size);
+        const ReadBuffer buffer = MakeReadBuffer(buffer_size);
         const PartCrc whole = ReadPart(file, 0, size, buffer.get(), buffer_size, true, stop);
         CheckPart(file, whole, place);
         return {whole.crc, whole.length + (whole.goes_on ? 1 : 0)};
@@ -160,7 +179,7 @@ FileCrc ReadFileCrc32(dos::File& file, uint64_t size, std::string_view place) {
     // so both threads read whole pages of the cache.
     file.AdviseSequential();
     const uint64_t middle = size / 2 / kReadBlock * kReadBlock;
-    const auto buffers = std::make_unique_for_overwrite<uint8_t[]>(2 * kReadBlock);
+    const ReadBuffer buffers = MakeReadBuffer(2 * kReadBlock);
     const auto read_second = [&] {
         return ReadPart(file, middle, size, buffers.get() + kReadBlock, kReadBlock, true, stop);
     };

@@ -67,6 +67,7 @@ consteval FoldConstants FoldBy(unsigned distance) {
 }
 
 constexpr FoldConstants kFold128 = FoldBy(128);    // one lane to the next
+constexpr FoldConstants kFold256 = FoldBy(256);    // two lanes (32 bytes) on
 constexpr FoldConstants kFold512 = FoldBy(512);    // four lanes (64 bytes) on
 constexpr FoldConstants kFold2048 = FoldBy(2048);  // sixteen lanes (256 bytes) on
 
@@ -129,6 +130,29 @@ HATCH_TARGET_VPCLMUL inline __m512i Fold512(__m512i lanes, __m512i k, __m512i ne
     return _mm512_ternarylogic_epi64(low, high, next, 0x96);
 }
 
+// --- AVX2 + VPCLMULQDQ: eight 256-bit registers of two lanes each -------------------------
+//
+// For CPUs with the wide carry-less multiply but without AVX-512 (AMD Zen 3, Intel Alder Lake).
+
+#define HATCH_TARGET_VPCLMUL_AVX2 __attribute__((target("sse4.1,pclmul,avx2,vpclmulqdq")))
+
+HATCH_TARGET_VPCLMUL_AVX2 inline __m256i Constants256(FoldConstants c) {
+    const auto high = static_cast<long long>(c.high_half);
+    const auto low = static_cast<long long>(c.low_half);
+    return _mm256_set_epi64x(high, low, high, low);
+}
+
+HATCH_TARGET_VPCLMUL_AVX2 inline __m256i Load256(const uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Each of the two lanes: lane * x^distance (mod P) + next.
+HATCH_TARGET_VPCLMUL_AVX2 inline __m256i Fold256(__m256i lanes, __m256i k, __m256i next) {
+    const __m256i low = _mm256_clmulepi64_epi128(lanes, k, 0x00);
+    const __m256i high = _mm256_clmulepi64_epi128(lanes, k, 0x11);
+    return _mm256_xor_si256(_mm256_xor_si256(low, high), next);
+}
+
 }  // namespace
 
 // The C library has asked the CPU (and the system, for the AVX-512 registers) once at start;
@@ -143,6 +167,10 @@ bool CpuHasVpclmul() {
            CPU_FEATURE_ACTIVE(VPCLMULQDQ);
 }
 
+bool CpuHasVpclmulAvx2() {
+    return CpuHasPclmul() && CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(VPCLMULQDQ);
+}
+
 #else
 
 bool CpuHasPclmul() {
@@ -154,6 +182,11 @@ bool CpuHasVpclmul() {
     __builtin_cpu_init();
     return CpuHasPclmul() && __builtin_cpu_supports("avx512f") &&
            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("vpclmulqdq");
+}
+
+bool CpuHasVpclmulAvx2() {
+    __builtin_cpu_init();
+    return CpuHasPclmul() && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("vpclmulqdq");
 }
 
 #endif
@@ -214,6 +247,51 @@ HATCH_TARGET_VPCLMUL uint32_t UpdateCrc32Vpclmul(uint32_t crc, const uint8_t* da
     __m128i lane = Fold128(Lane<0>(z), k128, Lane<1>(z));
     lane = Fold128(lane, k128, Lane<2>(z));
     lane = Fold128(lane, k128, Lane<3>(z));
+    return FoldTail128(lane, data, count);
+}
+
+HATCH_TARGET_VPCLMUL_AVX2 uint32_t UpdateCrc32VpclmulAvx2(uint32_t crc, const uint8_t* data,
+                                                          size_t count) {
+    if (count < kVpclmulAvx2MinLength) return UpdateCrc32Pclmul(crc, data, count);
+
+    // Eight registers, written out: kept in registers, not in an array on the stack.
+    const __m128i first = _mm_cvtsi32_si128(static_cast<int>(crc));
+    __m256i y0 =
+        _mm256_xor_si256(Load256(data), _mm256_inserti128_si256(_mm256_setzero_si256(), first, 0));
+    __m256i y1 = Load256(data + 32);
+    __m256i y2 = Load256(data + 64);
+    __m256i y3 = Load256(data + 96);
+    __m256i y4 = Load256(data + 128);
+    __m256i y5 = Load256(data + 160);
+    __m256i y6 = Load256(data + 192);
+    __m256i y7 = Load256(data + 224);
+    data += 256;
+    count -= 256;
+
+    const __m256i k2048 = Constants256(kFold2048);
+    for (; count >= 256; data += 256, count -= 256) {
+        y0 = Fold256(y0, k2048, Load256(data));
+        y1 = Fold256(y1, k2048, Load256(data + 32));
+        y2 = Fold256(y2, k2048, Load256(data + 64));
+        y3 = Fold256(y3, k2048, Load256(data + 96));
+        y4 = Fold256(y4, k2048, Load256(data + 128));
+        y5 = Fold256(y5, k2048, Load256(data + 160));
+        y6 = Fold256(y6, k2048, Load256(data + 192));
+        y7 = Fold256(y7, k2048, Load256(data + 224));
+    }
+
+    const __m256i k256 = Constants256(kFold256);
+    __m256i folded = Fold256(y0, k256, y1);
+    folded = Fold256(folded, k256, y2);
+    folded = Fold256(folded, k256, y3);
+    folded = Fold256(folded, k256, y4);
+    folded = Fold256(folded, k256, y5);
+    folded = Fold256(folded, k256, y6);
+    folded = Fold256(folded, k256, y7);
+    for (; count >= 32; data += 32, count -= 32) folded = Fold256(folded, k256, Load256(data));
+
+    const __m128i lane = Fold128(_mm256_castsi256_si128(folded), Constants128(kFold128),
+                                 _mm256_extracti128_si256(folded, 1));
     return FoldTail128(lane, data, count);
 }
 

@@ -31,11 +31,14 @@ std::vector<Crc32Kernel> SupportedCrc32Kernels();
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define HATCH_CRC32_CLMUL 1
 bool CpuHasPclmul();
-bool CpuHasVpclmul();
+bool CpuHasVpclmul();      // AVX-512 with the wide carry-less multiply
+bool CpuHasVpclmulAvx2();  // the wide carry-less multiply on 256-bit registers
 uint32_t UpdateCrc32Pclmul(uint32_t crc, const uint8_t* data, size_t count);
 uint32_t UpdateCrc32Vpclmul(uint32_t crc, const uint8_t* data, size_t count);
+uint32_t UpdateCrc32VpclmulAvx2(uint32_t crc, const uint8_t* data, size_t count);
 inline constexpr size_t kPclmulMinLength = 64;
 inline constexpr size_t kVpclmulMinLength = 256;
+inline constexpr size_t kVpclmulAvx2MinLength = 256;
 #endif
 
 }  // namespace core
