@@ -1,5 +1,6 @@
 #include "trailer/trailer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -82,12 +83,6 @@ uint64_t SizeOf(dos::Host& host, const HostFile& file, std::string_view place,
     return stat.size;
 }
 
-void SeekTo(dos::Host& host, const HostFile& file, uint64_t position, std::string_view place,
-            const std::string& path) {
-    const int64_t result = host.Seek(file.fd(), static_cast<int64_t>(position));
-    if (result < 0) Fail(result, DosError::kReadFault, place, path);
-}
-
 // Reads exactly `count` bytes; fewer is the read error 100.
 void ReadExact(dos::Host& host, const HostFile& file, void* buffer, size_t count,
                std::string_view place, const std::string& path) {
@@ -95,6 +90,22 @@ void ReadExact(dos::Host& host, const HostFile& file, void* buffer, size_t count
     size_t got = 0;
     while (got < count) {
         const int64_t result = host.Read(file.fd(), bytes + got, count - got);
+        if (result < 0) Fail(result, DosError::kReadFault, place, path);
+        if (result == 0) {
+            throw dos::RunTimeError(DosError::kReadFault, std::string(place),
+                                    path + ": file ends early");
+        }
+        got += static_cast<size_t>(result);
+    }
+}
+
+// Reads exactly `count` bytes from `offset` on; fewer is the read error 100.
+void ReadExactAt(dos::Host& host, const HostFile& file, void* buffer, size_t count, uint64_t offset,
+                 std::string_view place, const std::string& path) {
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    size_t got = 0;
+    while (got < count) {
+        const int64_t result = host.ReadAt(file.fd(), bytes + got, count - got, offset + got);
         if (result < 0) Fail(result, DosError::kReadFault, place, path);
         if (result == 0) {
             throw dos::RunTimeError(DosError::kReadFault, std::string(place),
@@ -251,32 +262,35 @@ ExecutableTrailer::ExecutableTrailer(dos::Host& host, std::string exe_path)
     }
 }
 
-bool ExecutableTrailer::TrailerPresent(uint16_t n) const {
-    constexpr std::string_view kPlace = "TrailerPresent";
-    HostFile file(host_, OpenForReading(host_, exe_path_, kPlace));
-    const uint64_t size = SizeOf(host_, file, kPlace, exe_path_);
-    CheckHoldsTrailer(size, n, kPlace, exe_path_);
-    SeekTo(host_, file, size - (n + kTrailerOverhead), kPlace, exe_path_);
-    char marker[kTrailerMarker.size()];
-    ReadExact(host_, file, marker, sizeof marker, kPlace, exe_path_);
+std::vector<uint8_t> ExecutableTrailer::ReadTail(uint16_t n, std::string_view place) const {
+    HostFile file(host_, OpenForReading(host_, exe_path_, place));
+    const uint64_t size = SizeOf(host_, file, place, exe_path_);
+    CheckHoldsTrailer(size, n, place, exe_path_);
+    std::vector<uint8_t> tail(n + kTrailerOverhead);
+    ReadExactAt(host_, file, tail.data(), tail.size(), size - tail.size(), place, exe_path_);
     const int closed = file.Close();
-    if (closed < 0) Fail(closed, DosError::kReadFault, kPlace, exe_path_);
-    return std::string_view(marker, sizeof marker) == kTrailerMarker;
+    if (closed < 0) Fail(closed, DosError::kReadFault, place, exe_path_);
+    return tail;
+}
+
+namespace {
+
+bool StartsWithMarker(const std::vector<uint8_t>& tail) {
+    return std::equal(kTrailerMarker.begin(), kTrailerMarker.end(), tail.begin(),
+                      [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+}
+
+}  // namespace
+
+bool ExecutableTrailer::TrailerPresent(uint16_t n) const {
+    return StartsWithMarker(ReadTail(n, "TrailerPresent"));
 }
 
 bool ExecutableTrailer::ReadTrailer(void* payload, uint16_t n) const {
-    constexpr std::string_view kPlace = "ReadTrailer";
-    if (!TrailerPresent(n)) return false;
-    HostFile file(host_, OpenForReading(host_, exe_path_, kPlace));
-    const uint64_t size = SizeOf(host_, file, kPlace, exe_path_);
-    CheckHoldsTrailer(size, n, kPlace, exe_path_);
     // Read into a buffer of our own so that a failure leaves the caller's payload untouched.
-    std::vector<uint8_t> stored(n);
-    SeekTo(host_, file, size - (n + 1), kPlace, exe_path_);
-    ReadExact(host_, file, stored.data(), n, kPlace, exe_path_);
-    const int closed = file.Close();
-    if (closed < 0) Fail(closed, DosError::kReadFault, kPlace, exe_path_);
-    if (n > 0) std::memcpy(payload, stored.data(), n);
+    const std::vector<uint8_t> tail = ReadTail(n, "ReadTrailer");
+    if (!StartsWithMarker(tail)) return false;
+    if (n > 0) std::memcpy(payload, tail.data() + kTrailerMarker.size(), n);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 class Host;
@@ -68,6 +69,9 @@ class ExecutableTrailer {
     bool RewriteTrailer(const void* payload, uint16_t n);
 
   private:
+    // The last n + kTrailerOverhead bytes of the file (marker, payload, end byte), in one open
+    // and one read; run-time errors at `place`.
+    std::vector<uint8_t> ReadTail(uint16_t n, std::string_view place) const;
     // Replaces the executable with a copy of it that ends with this trailer: appended, or in
     // place of the trailer of size n it has (`replace_trailer`).
     void Save(const void* payload, uint16_t n, bool replace_trailer, std::string_view place);
