@@ -69,7 +69,8 @@ TEST_F(Crc32Kernels, ListsThePortableKernelFirst) {
     ASSERT_FALSE(kernels.empty());
     EXPECT_EQ(kernels.front().update, &UpdateCrc32Slicing16);
 #if HATCH_CRC32_CLMUL
-    EXPECT_EQ(kernels.size(), 1u + (CpuHasPclmul() ? 1 : 0) + (CpuHasVpclmul() ? 1 : 0));
+    EXPECT_EQ(kernels.size(), 1u + (CpuHasPclmul() ? 1 : 0) + (CpuHasVpclmulAvx2() ? 1 : 0) +
+                                  (CpuHasVpclmul() ? 1 : 0));
 #endif
 }
 
