@@ -16,6 +16,8 @@ namespace tui {
 // be a terminal)" to `err` and returns false; main then exits non-zero without touching
 // anything.
 bool CheckTerminal(std::string_view program, std::FILE* err = stderr);
+// CheckTerminal's refusal, shared by the backends: writes that line to `err`, returns false.
+bool RefuseWithoutTerminal(std::string_view program, std::FILE* err);
 
 // The platform's terminal, not yet started. One per process.
 std::unique_ptr<Terminal> MakePlatformTerminal();

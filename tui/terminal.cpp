@@ -1,5 +1,7 @@
 #include "tui/terminal.h"
 
+#include "tui/platform_terminal.h"
+
 namespace tui {
 
 SignalReceived::SignalReceived(int signal_number)
@@ -7,5 +9,13 @@ SignalReceived::SignalReceived(int signal_number)
       signal_number_(signal_number) {}
 
 TerminalError::TerminalError(const std::string& what) : std::runtime_error(what) {}
+
+bool RefuseWithoutTerminal(std::string_view program, std::FILE* err) {
+    std::fprintf(err,
+                 "%.*s: this program needs a terminal (standard input and output must be a "
+                 "terminal)\n",
+                 static_cast<int>(program.size()), program.data());
+    return false;
+}
 
 }  // namespace tui

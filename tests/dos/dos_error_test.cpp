@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <random>
 #include <string>
 
 #include "dos/run_time_error.h"
@@ -67,6 +69,32 @@ TEST(Check, ThrowsOnlyForAnError) {
     }
 }
 
+// A stream on a file of its own in the temporary directory, removed with the object.
+// (std::tmpfile puts its files in the drive's root on Windows, where the names of test
+// processes running side by side can collide.)
+class ScratchStream {
+  public:
+    ScratchStream() {
+        std::random_device random;
+        path_ = std::filesystem::temp_directory_path() /
+                ("dos_error_test." + std::to_string(random()) + std::to_string(random()));
+        file_ = std::fopen(path_.string().c_str(), "w+b");
+    }
+    ~ScratchStream() {
+        if (file_ != nullptr) std::fclose(file_);
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    ScratchStream(const ScratchStream&) = delete;
+    ScratchStream& operator=(const ScratchStream&) = delete;
+
+    std::FILE* get() const { return file_; }
+
+  private:
+    std::filesystem::path path_;
+    std::FILE* file_ = nullptr;
+};
+
 std::string Contents(std::FILE* file) {
     std::rewind(file);
     std::string text;
@@ -75,8 +103,10 @@ std::string Contents(std::FILE* file) {
 }
 
 TEST(ReportRunTimeError, PrintsTheLineWithCrLfAndTheDetailApart) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    const ScratchStream out_stream;
+    const ScratchStream err_stream;
+    std::FILE* out = out_stream.get();
+    std::FILE* err = err_stream.get();
     ASSERT_NE(out, nullptr);
     ASSERT_NE(err, nullptr);
     const dos::RunTimeError error(DosError::kAccessDenied, "WriteMessage",
@@ -84,13 +114,13 @@ TEST(ReportRunTimeError, PrintsTheLineWithCrLfAndTheDetailApart) {
     EXPECT_EQ(dos::ReportRunTimeError(error, out, err), 5);
     EXPECT_EQ(Contents(out), "Runtime error 005 at WriteMessage.\r\n");
     EXPECT_EQ(Contents(err), "/tmp/x/1.MSG: Permission denied\n");
-    std::fclose(out);
-    std::fclose(err);
 }
 
 TEST(ReportRunTimeError, PrintsNothingOnErrorStreamWithoutDetail) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    const ScratchStream out_stream;
+    const ScratchStream err_stream;
+    std::FILE* out = out_stream.get();
+    std::FILE* err = err_stream.get();
     ASSERT_NE(out, nullptr);
     ASSERT_NE(err, nullptr);
     EXPECT_EQ(
@@ -98,8 +128,6 @@ TEST(ReportRunTimeError, PrintsNothingOnErrorStreamWithoutDetail) {
         100);
     EXPECT_EQ(Contents(out), "Runtime error 100 at FileCrc32.\r\n");
     EXPECT_EQ(Contents(err), "");
-    std::fclose(out);
-    std::fclose(err);
 }
 
 // Every byte a terminal takes as a control is shown as \xNN: C0, DEL and C1; from 0xA0 up

@@ -15,16 +15,9 @@ exe_bin=${2:?$usage}
 kxmake_bin=$(realpath "${3:?$usage}")
 here=$(dirname "$(realpath "$0")")
 
-if [ ! -f "$exe_bin" ] || ! wine64=$("$here/../../scripts/wine-ready.sh" 2>/dev/null); then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "SKIP: needs $exe_bin (make windows) and wine64 (apt-get install wine64)"
-        exit 77
-    fi
-    echo "FAIL: $exe_bin or wine64 is missing; make test builds and installs them" >&2
-    exit 1
-fi
-exe_bin=$(realpath "$exe_bin")
-export WINEDEBUG=-all
+# shellcheck source=tests/e2e/wine_common.sh
+. "$here/wine_common.sh"
+require_wine "$exe_bin"
 
 # Short names: the subject holds the file's and the TIC file's full names in 71 characters.
 top=$(mktemp -d /tmp/wh.XXXXXX)

@@ -20,16 +20,9 @@ vindry_bin=$(realpath "${1:?$usage}")
 exe_bin=${2:?$usage}
 here=$(dirname "$(realpath "$0")")
 
-if [ ! -f "$exe_bin" ] || ! command -v tmux >/dev/null ||
-    ! wine64=$("$here/../../scripts/wine-ready.sh" 2>/dev/null); then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "SKIP: needs $exe_bin (make windows), wine64 and tmux"
-        exit 77
-    fi
-    echo "FAIL: $exe_bin, wine64 or tmux is missing; make test builds and installs them" >&2
-    exit 1
-fi
-exe_bin=$(realpath "$exe_bin")
+# shellcheck source=tests/e2e/wine_common.sh
+. "$here/wine_common.sh"
+require_wine "$exe_bin" tmux
 
 # Short names: the subject holds the file's and the TIC file's full names in 71 characters.
 top=$(mktemp -d /tmp/wv.XXXXXX)

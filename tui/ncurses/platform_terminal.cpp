@@ -8,11 +8,7 @@ namespace tui {
 
 bool CheckTerminal(std::string_view program, std::FILE* err) {
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return true;
-    std::fprintf(err,
-                 "%.*s: this program needs a terminal (standard input and output must be a "
-                 "terminal)\n",
-                 static_cast<int>(program.size()), program.data());
-    return false;
+    return RefuseWithoutTerminal(program, err);
 }
 
 std::unique_ptr<Terminal> MakePlatformTerminal() { return std::make_unique<NcursesTerminal>(); }

@@ -12,11 +12,7 @@ bool CheckTerminal(std::string_view program, std::FILE* err) {
         GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
         return true;
     }
-    std::fprintf(err,
-                 "%.*s: this program needs a terminal (standard input and output must be a "
-                 "terminal)\n",
-                 static_cast<int>(program.size()), program.data());
-    return false;
+    return RefuseWithoutTerminal(program, err);
 }
 
 std::unique_ptr<Terminal> MakePlatformTerminal() { return std::make_unique<ConsoleTerminal>(); }
