@@ -1,6 +1,5 @@
 #include "trailer/trailer.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -276,8 +275,8 @@ std::vector<uint8_t> ExecutableTrailer::ReadTail(uint16_t n, std::string_view pl
 namespace {
 
 bool StartsWithMarker(const std::vector<uint8_t>& tail) {
-    return std::equal(kTrailerMarker.begin(), kTrailerMarker.end(), tail.begin(),
-                      [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+    return tail.size() >= kTrailerMarker.size() &&
+           std::memcmp(tail.data(), kTrailerMarker.data(), kTrailerMarker.size()) == 0;
 }
 
 }  // namespace
