@@ -13,6 +13,7 @@
 #include "dos/dos.h"
 #include "dos/dos_error.h"
 #include "dos/host.h"
+#include "dos/host_lookup.h"
 #include "dos/path.h"
 #include "dos/run_time_error.h"
 #include "trailer/trailer.h"
@@ -50,13 +51,6 @@ class SavingFlag {
     const int host_error = static_cast<int>(-result);
     throw dos::RunTimeError(dos::DosErrorFromHost(host_error, dos::DosError::kWriteFault),
                             std::string(kSavePlace), host_path + ": " + std::strerror(host_error));
-}
-
-// The parent directory of a host path: "/tmp/t/SET.KX" -> "/tmp/t".
-std::string HostDirOf(const std::string& host_path) {
-    const size_t slash = host_path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : host_path.substr(0, slash);
 }
 
 // A file that replaces the file of a DOS name only once it is complete: it is written beside
@@ -128,7 +122,7 @@ class ReplacementFile {
         if (result < 0) FailSave(result, target_path_);
         temp_path_.clear();
         // The rename lasts only once the directory itself is on disk.
-        const std::string dir = HostDirOf(target_path_);
+        const std::string dir = dos::HostDirOf(target_path_);
         result = host_.SyncDir(dir);
         if (result < 0) FailSave(result, dir);
     }
