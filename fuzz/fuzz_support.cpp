@@ -71,7 +71,7 @@ int ConfinedHost::Open(const std::string& path, dos::HostOpen how, unsigned mode
         created_.count(Canonical(path)) == 0) {
         Violation("a file that existed before the run was emptied", effective);
     }
-    const int fd = real_.Open(path, how, mode);
+    const int fd = ForwardingHost::Open(path, how, mode);
     if (fd >= 0) {
         writable_fds_[fd] = changes;
         if (changes && !existed) created_.insert(Canonical(path));
@@ -79,54 +79,36 @@ int ConfinedHost::Open(const std::string& path, dos::HostOpen how, unsigned mode
     return fd;
 }
 
-int64_t ConfinedHost::Read(int fd, void* buffer, size_t count) {
-    return real_.Read(fd, buffer, count);
-}
-
-int64_t ConfinedHost::ReadAt(int fd, void* buffer, size_t count, uint64_t offset) {
-    return real_.ReadAt(fd, buffer, count, offset);
-}
-
-int ConfinedHost::AdviseSequential(int fd) { return real_.AdviseSequential(fd); }
-
 int64_t ConfinedHost::Write(int fd, const void* buffer, size_t count) {
     if (!writable_fds_[fd]) Violation("a write through a descriptor opened for reading", "");
-    return real_.Write(fd, buffer, count);
+    return ForwardingHost::Write(fd, buffer, count);
 }
-
-int64_t ConfinedHost::Seek(int fd, int64_t offset) { return real_.Seek(fd, offset); }
 
 int ConfinedHost::Truncate(int fd, uint64_t size) {
     if (!writable_fds_[fd]) Violation("a truncate through a descriptor opened for reading", "");
-    return real_.Truncate(fd, size);
+    return ForwardingHost::Truncate(fd, size);
 }
-
-int ConfinedHost::Sync(int fd) { return real_.Sync(fd); }
 
 int ConfinedHost::Close(int fd) {
     writable_fds_.erase(fd);
-    return real_.Close(fd);
+    return ForwardingHost::Close(fd);
 }
-
-int ConfinedHost::FileStat(int fd, dos::HostStat& stat) { return real_.FileStat(fd, stat); }
 
 int ConfinedHost::FileChmod(int fd, unsigned mode) {
     if (!writable_fds_[fd]) Violation("a chmod through a descriptor opened for reading", "");
-    return real_.FileChmod(fd, mode);
+    return ForwardingHost::FileChmod(fd, mode);
 }
-
-int ConfinedHost::Lock(int fd, bool wait) { return real_.Lock(fd, wait); }
 
 int ConfinedHost::CreateUnnamed(const std::string& dir) {
     // Nobody sees the file until it is published; only the directory must be the run's.
-    const int fd = real_.CreateUnnamed(dir);
+    const int fd = ForwardingHost::CreateUnnamed(dir);
     if (fd >= 0) writable_fds_[fd] = true;
     return fd;
 }
 
 int ConfinedHost::Publish(int fd, const std::string& path) {
     if (!MayChange(path, "publish")) return -EACCES;
-    const int result = real_.Publish(fd, path);
+    const int result = ForwardingHost::Publish(fd, path);
     if (result >= 0) {
         if (const std::string canonical = Canonical(path); Inside(canonical)) {
             created_.insert(canonical);
@@ -135,32 +117,16 @@ int ConfinedHost::Publish(int fd, const std::string& path) {
     return result;
 }
 
-int ConfinedHost::Stat(const std::string& path, dos::HostStat& stat) {
-    return real_.Stat(path, stat);
-}
-
-int ConfinedHost::StatBasic(const std::string& path, dos::HostStat& stat) {
-    return real_.StatBasic(path, stat);
-}
-
-int ConfinedHost::ListDir(const std::string& path, std::vector<std::string>& names) {
-    return real_.ListDir(path, names);
-}
-
 int ConfinedHost::Rename(const std::string& from, const std::string& to) {
     if (!MayChange(from, "rename") || !MayChange(to, "rename")) return -EACCES;
-    return real_.Rename(from, to);
+    return ForwardingHost::Rename(from, to);
 }
 
 int ConfinedHost::Unlink(const std::string& path) {
     if (!MayChange(path, "unlink")) return -EACCES;
     created_.erase(Canonical(path));
-    return real_.Unlink(path);
+    return ForwardingHost::Unlink(path);
 }
-
-int ConfinedHost::SyncDir(const std::string& path) { return real_.SyncDir(path); }
-
-std::string ConfinedHost::CurrentDir() { return real_.CurrentDir(); }
 
 std::string ConfinedHost::ExecutablePath() { return exe_path_; }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dos/clock.h"
+#include "dos/forwarding_host.h"
 #include "dos/host.h"
 
 namespace fuzzing {
@@ -43,7 +44,7 @@ std::string EffectivePath(const std::string& path);
 // so the machine running the fuzzer is never touched; a change inside goes to the real host.
 // A create that would empty a file which existed before the run (not one this run created)
 // stops the fuzzer too: a hatch never replaces a file.
-class ConfinedHost final : public dos::Host {
+class ConfinedHost final : public dos::ForwardingHost {
   public:
     using Judge = std::function<bool(const std::string& dos_name)>;
     ConfinedHost(std::string root, std::string exe_path);
@@ -56,26 +57,14 @@ class ConfinedHost final : public dos::Host {
     int Refused() const { return refused_; }
 
     int Open(const std::string& path, dos::HostOpen how, unsigned mode = 0666) override;
-    int64_t Read(int fd, void* buffer, size_t count) override;
-    int64_t ReadAt(int fd, void* buffer, size_t count, uint64_t offset) override;
-    int AdviseSequential(int fd) override;
     int64_t Write(int fd, const void* buffer, size_t count) override;
-    int64_t Seek(int fd, int64_t offset) override;
     int Truncate(int fd, uint64_t size) override;
-    int Sync(int fd) override;
     int Close(int fd) override;
-    int FileStat(int fd, dos::HostStat& stat) override;
     int FileChmod(int fd, unsigned mode) override;
     int CreateUnnamed(const std::string& dir) override;
     int Publish(int fd, const std::string& path) override;
-    int Stat(const std::string& path, dos::HostStat& stat) override;
-    int StatBasic(const std::string& path, dos::HostStat& stat) override;
-    int Lock(int fd, bool wait) override;
-    int ListDir(const std::string& path, std::vector<std::string>& names) override;
     int Rename(const std::string& from, const std::string& to) override;
     int Unlink(const std::string& path) override;
-    int SyncDir(const std::string& path) override;
-    std::string CurrentDir() override;
     std::string ExecutablePath() override;
 
   private:
@@ -85,7 +74,6 @@ class ConfinedHost final : public dos::Host {
     // Judges a change; true when it may go to the real host.
     bool MayChange(const std::string& path, std::string_view what);
 
-    dos::PosixHost real_;
     std::string root_;
     std::string exe_path_;
     Judge may_change_;

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "dos/file.h"
+#include "dos/forwarding_host.h"
 #include "dos/run_time_error.h"
 #include "tests/core/core_fixture.h"
 #include "tests/support/faulty_host.h"
-#include "tests/support/forwarding_host.h"
 
 namespace core {
 namespace {
@@ -123,7 +123,7 @@ TEST_F(FileCrc32Test, FullDosPath) {
 
 // Refuses every open of one file other than for reading, as a write-protected file is
 // refused on DOS (and for any user, root included).
-class WriteProtectingHost final : public testing_support::ForwardingHost {
+class WriteProtectingHost final : public dos::ForwardingHost {
   public:
     explicit WriteProtectingHost(std::string protected_name)
         : protected_name_(std::move(protected_name)) {}

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "dos/forwarding_host.h"
 #include "dos/path.h"
 #include "dos/run_time_error.h"
 #include "tests/core/core_fixture.h"
 #include "tests/support/faulty_host.h"
-#include "tests/support/forwarding_host.h"
 
 namespace core {
 namespace {
@@ -279,7 +279,7 @@ TEST_F(MessageNumberTest, AfterTheLastNumberTakesTheLowestFree) {
 
 // The real host, with a netmail directory that also seems to hold N.MSG for every number
 // from 1 to 65535 except `free_number` (0: none free). Cheaper than 65535 real files.
-class CrowdedNetmailHost final : public testing_support::ForwardingHost {
+class CrowdedNetmailHost final : public dos::ForwardingHost {
   public:
     CrowdedNetmailHost(std::string netmail_dir, uint32_t free_number)
         : dir_(std::move(netmail_dir)), free_(free_number) {}

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "dos/forwarding_host.h"
 #include "dos/host.h"
-#include "tests/support/forwarding_host.h"
 
 namespace testing_support {
 
@@ -60,9 +60,9 @@ struct HostFault {
 //
 //   FaultyHost host;
 //   host.Inject({.call = HostCall::kWrite, .error = ENOSPC, .path_contains = ".TIC"});
-class FaultyHost final : public ForwardingHost {
+class FaultyHost final : public dos::ForwardingHost {
   public:
-    FaultyHost() = default;                                         // its own PosixHost
+    FaultyHost() = default;                                         // its own platform host
     explicit FaultyHost(dos::Host& real) : ForwardingHost(real) {}  // forwards to `real`
 
     void Inject(const HostFault& fault);

@@ -1,12 +1,14 @@
-#include "tests/support/forwarding_host.h"
+#include "dos/forwarding_host.h"
 
-namespace testing_support {
+#include "dos/platform_host.h"
 
-ForwardingHost::ForwardingHost() : real_(own_) {}
+namespace dos {
 
-ForwardingHost::ForwardingHost(dos::Host& real) : real_(real) {}
+ForwardingHost::ForwardingHost() : own_(MakePlatformHost()), real_(*own_) {}
 
-int ForwardingHost::Open(const std::string& path, dos::HostOpen how, unsigned mode) {
+ForwardingHost::ForwardingHost(Host& real) : real_(real) {}
+
+int ForwardingHost::Open(const std::string& path, HostOpen how, unsigned mode) {
     return real_.Open(path, how, mode);
 }
 
@@ -32,7 +34,7 @@ int ForwardingHost::Sync(int fd) { return real_.Sync(fd); }
 
 int ForwardingHost::Close(int fd) { return real_.Close(fd); }
 
-int ForwardingHost::FileStat(int fd, dos::HostStat& stat) { return real_.FileStat(fd, stat); }
+int ForwardingHost::FileStat(int fd, HostStat& stat) { return real_.FileStat(fd, stat); }
 
 int ForwardingHost::FileChmod(int fd, unsigned mode) { return real_.FileChmod(fd, mode); }
 
@@ -42,11 +44,9 @@ int ForwardingHost::CreateUnnamed(const std::string& dir) { return real_.CreateU
 
 int ForwardingHost::Publish(int fd, const std::string& path) { return real_.Publish(fd, path); }
 
-int ForwardingHost::Stat(const std::string& path, dos::HostStat& stat) {
-    return real_.Stat(path, stat);
-}
+int ForwardingHost::Stat(const std::string& path, HostStat& stat) { return real_.Stat(path, stat); }
 
-int ForwardingHost::StatBasic(const std::string& path, dos::HostStat& stat) {
+int ForwardingHost::StatBasic(const std::string& path, HostStat& stat) {
     return real_.StatBasic(path, stat);
 }
 
@@ -66,6 +66,6 @@ std::string ForwardingHost::CurrentDir() { return real_.CurrentDir(); }
 
 std::string ForwardingHost::ExecutablePath() { return real_.ExecutablePath(); }
 
-dos::HostDrives ForwardingHost::Drives() const { return real_.Drives(); }
+HostDrives ForwardingHost::Drives() const { return real_.Drives(); }
 
-}  // namespace testing_support
+}  // namespace dos
