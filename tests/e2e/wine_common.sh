@@ -30,3 +30,19 @@ require_wine() {
     exe_bin=$(realpath "$exe")
     export WINEDEBUG=-all
 }
+
+# The command words that run a program under the frozen clock `$1` ("1994-03-15 14:30:42"),
+# one per line: libfaketime preloaded straight into the program where Debian puts it, else the
+# faketime wrapper. The wrapper shares a semaphore among the processes it starts, named after
+# its own process id; one left behind by a killed run can stall a later run whose wrapper gets
+# that id again, so the preload is used whenever it can be.
+frozen_clock() {
+    local library
+    for library in /usr/lib/*/faketime/libfaketime.so.1; do
+        if [ -f "$library" ]; then
+            printf '%s\n' env "LD_PRELOAD=$library" "FAKETIME=$1"
+            return
+        fi
+    done
+    printf '%s\n' faketime -f "$1"
+}

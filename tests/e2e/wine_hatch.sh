@@ -34,12 +34,13 @@ cp "$exe_bin" "$top/gostrel.exe"
 
 # Runs one build's hatch and moves what it wrote to $top/<name>/, so that the other build
 # starts from the same empty directories.
+mapfile -t clock < <(frozen_clock '1994-03-15 14:30:42')
 hatch() {
     local name=$1
     shift
     mkdir "$top/$name"
     local status=0
-    (cd "$top" && TZ=UTC timeout 120 faketime -f '1994-03-15 14:30:42' "$@" NEWS \
+    (cd "$top" && TZ=UTC timeout 120 "${clock[@]}" "$@" NEWS \
         "$dos_top\\F\\NEWS.TXT" >"$top/$name/report" 2>"$top/$name/errors") || status=$?
     echo "$name: exit $status"
     [ "$status" -eq 0 ] || { cat "$top/$name/report" "$top/$name/errors" >&2; exit 1; }

@@ -37,7 +37,7 @@ cp "$vindry_bin" "$top/vindry"
 cp "$exe_bin" "$top/vindry.exe"
 
 fail() {
-    echo "FAIL: $*" >&2
+    echo "FAIL: ${session:+$session: }$*" >&2
     [ -z "${session:-}" ] || tmux capture-pane -p -t "$session" >&2 || true
     exit 1
 }
@@ -79,10 +79,12 @@ wait_exit() {
 # screen after the program ends and its status goes to $top/$session.status. The shell that
 # waits for it ignores Ctrl+C, so that it outlives the program it is sent to.
 start() {
+    local clock
+    clock=$(frozen_clock '1994-03-15 14:30:42' | while IFS= read -r word; do printf "'%s' " "$word"; done)
     tmux start-server \; set -g status off \; set -g escape-time 0 \; \
         set -g remain-on-exit on \; new-session -d -s "$session" -x 80 -y 25 \
         -e LANG=C.UTF-8 -e WINEDEBUG=-all -e TZ=UTC \
-        "trap '' INT; cd '$top' && faketime -f '1994-03-15 14:30:42' $*; echo \$? >'$top/$session.status'"
+        "trap '' INT; cd '$top' && $clock$*; echo \$? >'$top/$session.status'"
     wait_for "Esc Cancel"
 }
 

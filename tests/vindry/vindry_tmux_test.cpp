@@ -74,8 +74,12 @@ class VindryInTmux : public ::testing::Test {
         const std::string options =
             (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +
             "verify_asan_link_order=0";
-        std::vector<std::string> argv = {
-            "env", "ASAN_OPTIONS=" + options, "faketime", "-f", kFrozenTime, tmp_ / "vindry"};
+        // The clock frozen as for every program run of the tests (libfaketime preloaded).
+        testing_support::ProgramRun run;
+        run.program = tmp_ / "vindry";
+        run.fake_time = kFrozenTime;
+        run.wrapper = {"env", "ASAN_OPTIONS=" + options};
+        std::vector<std::string> argv = testing_support::StartArguments(run);
         if (blank_line_first) argv.insert(argv.begin(), {"sh", "-c", "echo; exec \"$@\"", "sh"});
         session = std::make_unique<TmuxSession>(argv, width, height);
         ASSERT_TRUE(session->WaitFor("Esc Cancel")) << session->Capture();
