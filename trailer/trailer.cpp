@@ -1,5 +1,6 @@
 #include "trailer/trailer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -80,22 +81,6 @@ uint64_t SizeOf(dos::Host& host, const HostFile& file, std::string_view place,
     const int result = host.FileStat(file.fd(), stat);
     if (result < 0) Fail(result, DosError::kReadFault, place, path);
     return stat.size;
-}
-
-// Reads exactly `count` bytes; fewer is the read error 100.
-void ReadExact(dos::Host& host, const HostFile& file, void* buffer, size_t count,
-               std::string_view place, const std::string& path) {
-    auto* bytes = static_cast<uint8_t*>(buffer);
-    size_t got = 0;
-    while (got < count) {
-        const int64_t result = host.Read(file.fd(), bytes + got, count - got);
-        if (result < 0) Fail(result, DosError::kReadFault, place, path);
-        if (result == 0) {
-            throw dos::RunTimeError(DosError::kReadFault, std::string(place),
-                                    path + ": file ends early");
-        }
-        got += static_cast<size_t>(result);
-    }
 }
 
 // Reads exactly `count` bytes from `offset` on; fewer is the read error 100.
@@ -337,11 +322,11 @@ void ExecutableTrailer::Save(const void* payload, uint16_t n, bool replace_trail
     if (result < 0) Fail(result, DosError::kAccessDenied, place, temp_path);
 
     std::vector<uint8_t> buffer(kCopyChunk);
-    for (uint64_t left = keep; left > 0;) {
-        const size_t chunk = left < buffer.size() ? static_cast<size_t>(left) : buffer.size();
-        ReadExact(host_, source, buffer.data(), chunk, place, exe_path_);
+    for (uint64_t done = 0; done < keep;) {
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(keep - done, buffer.size()));
+        ReadExactAt(host_, source, buffer.data(), chunk, done, place, exe_path_);
         WriteAll(host_, target, buffer.data(), chunk, place, temp_path);
-        left -= chunk;
+        done += chunk;
     }
     std::vector<uint8_t> tail(kTrailerMarker.begin(), kTrailerMarker.end());
     const auto* bytes = static_cast<const uint8_t*>(payload);

@@ -101,6 +101,11 @@ struct Event {
         e.what = EventType::kBroadcast;
         return e;
     }
+    static Event Resize() {
+        Event e;
+        e.what = EventType::kResize;
+        return e;
+    }
     static Event Mouse(EventType what, Point where, uint8_t buttons = kMouseLeft,
                        bool double_click = false) {
         Event e;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "tui/event.h"
+
 namespace tui {
 namespace {
 
@@ -12,6 +14,13 @@ constexpr std::array<uint8_t, 26> kLetterScan = {
     0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 }  // namespace
+
+uint16_t CtrlKeyCode(uint8_t control_byte) {
+    return static_cast<uint16_t>(
+        ScanCodeForChar(static_cast<uint8_t>('a' + control_byte - 1)) << 8 | control_byte);
+}
+
+uint16_t FunctionKeyCode(int n) { return static_cast<uint16_t>(kKeyF1 + ((n - 1) << 8)); }
 
 uint8_t ScanCodeForChar(uint8_t c) {
     if (c >= 'a' && c <= 'z') return kLetterScan[c - 'a'];

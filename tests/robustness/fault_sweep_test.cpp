@@ -343,7 +343,8 @@ TEST_F(FaultSweep, GostrelSetLog) {
                         outcome.place == (first ? "AppendTrailer" : "RewriteTrailer"))
                 << outcome.place;
             EXPECT_EQ(outcome.out, "");
-            if (call == HostCall::kOpen || call == HostCall::kRead || call == HostCall::kWrite) {
+            if (call == HostCall::kOpen || call == HostCall::kRead || call == HostCall::kReadAt ||
+                call == HostCall::kWrite) {
                 EXPECT_EQ(outcome.status, kind.number) << outcome.place;
             }
         };
@@ -393,7 +394,8 @@ TEST_F(FaultSweep, SettingsSaveOfVindrySize) {
                 EXPECT_EQ(now, after);
                 return;
             }
-            if (call == HostCall::kOpen || call == HostCall::kRead || call == HostCall::kWrite) {
+            if (call == HostCall::kOpen || call == HostCall::kRead || call == HostCall::kReadAt ||
+                call == HostCall::kWrite) {
                 EXPECT_EQ(outcome.status, kind.number) << outcome.place;
             }
         };

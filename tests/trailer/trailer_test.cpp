@@ -243,7 +243,7 @@ TEST_F(TrailerTest, AFailedSaveChangesNothing) {
          101},
         {"short write", {.call = HostCall::kWrite, .short_count = 0}, 101},
         {"read error on the old file",
-         {.call = HostCall::kRead, .error = EIO, .path_contains = "prog.exe"},
+         {.call = HostCall::kReadAt, .error = EIO, .occurrence = 2, .path_contains = "prog.exe"},
          100},
         {"flush fails", {.call = HostCall::kSync, .error = EIO}, 101},
         {"close of the copy fails",

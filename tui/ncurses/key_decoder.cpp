@@ -22,8 +22,6 @@ int ParseNumber(std::string_view s, size_t& pos) {
     return value;
 }
 
-uint16_t FunctionKey(int n) { return static_cast<uint16_t>(kKeyF1 + ((n - 1) << 8)); }
-
 // CSI finals with their parameters: "\x1b[3~" -> Del, "\x1b[1;5D" -> Ctrl+Left.
 std::optional<uint16_t> CsiKey(std::string_view params, char final_byte) {
     size_t pos = 0;
@@ -50,13 +48,13 @@ std::optional<uint16_t> CsiKey(std::string_view params, char final_byte) {
         case 'Z':
             return kKeyShiftTab;
         case 'P':
-            return FunctionKey(1);
+            return FunctionKeyCode(1);
         case 'Q':
-            return FunctionKey(2);
+            return FunctionKeyCode(2);
         case 'R':
-            return FunctionKey(3);
+            return FunctionKeyCode(3);
         case 'S':
-            return FunctionKey(4);
+            return FunctionKeyCode(4);
         case '~':
             switch (first) {
                 case 1:
@@ -78,13 +76,13 @@ std::optional<uint16_t> CsiKey(std::string_view params, char final_byte) {
                 case 13:
                 case 14:
                 case 15:
-                    return FunctionKey(first - 10);
+                    return FunctionKeyCode(first - 10);
                 case 17:
                 case 18:
                 case 19:
                 case 20:
                 case 21:
-                    return FunctionKey(first - 11);
+                    return FunctionKeyCode(first - 11);
                 default:
                     return std::nullopt;
             }
@@ -187,13 +185,13 @@ KeyDecodeResult DecodeEscape(std::string_view bytes, bool at_end) {
             case 'M':
                 return KeyResult(3, kKeyEnter);
             case 'P':
-                return KeyResult(3, FunctionKey(1));
+                return KeyResult(3, FunctionKeyCode(1));
             case 'Q':
-                return KeyResult(3, FunctionKey(2));
+                return KeyResult(3, FunctionKeyCode(2));
             case 'R':
-                return KeyResult(3, FunctionKey(3));
+                return KeyResult(3, FunctionKeyCode(3));
             case 'S':
-                return KeyResult(3, FunctionKey(4));
+                return KeyResult(3, FunctionKeyCode(4));
             default:
                 return Consumed(3);
         }
@@ -237,8 +235,7 @@ KeyDecodeResult DecodeKey(std::string_view bytes, bool at_end) {
             break;
     }
     if (b >= 0x01 && b <= 0x1A) {  // Ctrl+letter: the letter's scan code, the control byte
-        return KeyResult(
-            1, static_cast<uint16_t>(ScanCodeForChar(static_cast<uint8_t>('a' + b - 1)) << 8 | b));
+        return KeyResult(1, CtrlKeyCode(b));
     }
     if (b >= 0xC2 && b <= 0xF4) return DecodeUtf8Char(bytes, at_end);
     return Consumed(1);  // NUL, 0x1C..0x1F, stray continuation bytes, invalid leads

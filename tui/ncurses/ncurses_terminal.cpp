@@ -272,9 +272,7 @@ Event NcursesTerminal::ReadEvent() {
     for (;;) {
         if (s.resized) {
             s.resized = false;
-            Event e;
-            e.what = EventType::kResize;
-            return e;
+            return Event::Resize();
         }
         if (!s.pending.empty()) {
             KeyDecodeResult r = DecodeKey(s.pending, false);

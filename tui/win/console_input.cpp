@@ -59,7 +59,7 @@ uint16_t NavigationKey(uint16_t virtual_key, bool ctrl, bool shift) {
             break;
     }
     if (virtual_key >= kVkF1 && virtual_key <= kVkF10) {
-        return static_cast<uint16_t>(kKeyF1 + ((virtual_key - kVkF1) << 8));
+        return FunctionKeyCode(virtual_key - kVkF1 + 1);
     }
     return 0;
 }
@@ -86,7 +86,7 @@ std::optional<uint16_t> ConsoleKeyCode(const ConsoleKey& key) {
     }
     const char16_t c = key.character;
     if (c >= 0x01 && c <= 0x1A) {  // Ctrl+letter: the letter's scan code, the control byte
-        return static_cast<uint16_t>(ScanCodeForChar(static_cast<uint8_t>('a' + c - 1)) << 8 | c);
+        return CtrlKeyCode(static_cast<uint8_t>(c));
     }
     if (c < 0x20 || c == 0x7F) return std::nullopt;
     if (auto byte = UnicodeToCp437(c)) return KeyCodeForChar(*byte);

@@ -121,6 +121,7 @@ struct ConsoleTerminal::State {
     bool started = false;
     HANDLE input = INVALID_HANDLE_VALUE;
     HANDLE output = INVALID_HANDLE_VALUE;  // the user's buffer
+    bool own_output = false;               // `output` was opened here (CONOUT$)
     HANDLE screen = INVALID_HANDLE_VALUE;  // ours, or the user's when none could be made
     bool own_screen = false;
     Point size{80, 25};
@@ -129,16 +130,23 @@ struct ConsoleTerminal::State {
     std::deque<Event> pending;
     std::vector<CHAR_INFO> cells;
 
+    void CloseOutput() {
+        if (own_output) CloseHandle(output);
+        own_output = false;
+        output = INVALID_HANDLE_VALUE;
+    }
+
     // Looks at the window; true when its size changed (the buffer is fitted to it again).
     bool SizeChanged() {
         CONSOLE_SCREEN_BUFFER_INFO info;
         if (!GetConsoleScreenBufferInfo(screen, &info)) return false;
-        origin = {info.srWindow.Left, info.srWindow.Top};
+        // Our buffer is fitted to the window, so its window starts at 0,0; the user's buffer
+        // may have been scrolled.
+        if (!own_screen) origin = {info.srWindow.Left, info.srWindow.Top};
         const Point now = WindowSize(info);
         if (now == size || now.x <= 0 || now.y <= 0) return false;
         size = now;
         if (own_screen) FitBuffer(screen, size);
-        origin = {0, 0};
         return true;
     }
 
@@ -166,14 +174,7 @@ struct ConsoleTerminal::State {
                 }
                 return;
             }
-            case WINDOW_BUFFER_SIZE_EVENT:
-                if (SizeChanged()) {
-                    Event e;
-                    e.what = EventType::kResize;
-                    pending.push_back(e);
-                }
-                return;
-            default:  // focus and menu records
+            default:  // size records (ReadEvent looks at the size after each wake), focus, menu
                 return;
         }
     }
@@ -198,14 +199,15 @@ void ConsoleTerminal::Start() {
     // handle follows whichever buffer is active, so it could not switch back.
     s.output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (s.output == INVALID_HANDLE_VALUE) s.output = GetStdHandle(STD_OUTPUT_HANDLE);
+    s.own_output = s.output != INVALID_HANDLE_VALUE;
+    if (!s.own_output) s.output = GetStdHandle(STD_OUTPUT_HANDLE);
     if (!GetConsoleScreenBufferInfo(s.output, &info)) {
-        if (s.output != GetStdHandle(STD_OUTPUT_HANDLE)) CloseHandle(s.output);
+        s.CloseOutput();
         throw TerminalError("cannot use the console: standard input and output must be a console");
     }
     if (g_ctrl_event == nullptr) g_ctrl_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (g_ctrl_event == nullptr) {
-        if (s.output != GetStdHandle(STD_OUTPUT_HANDLE)) CloseHandle(s.output);
+        s.CloseOutput();
         throw TerminalError("cannot use the console: no event for Ctrl+C");
     }
     ResetEvent(g_ctrl_event);
@@ -258,8 +260,8 @@ void ConsoleTerminal::Stop() {
     }
     GiveBack();
     if (s.own_screen) CloseHandle(s.screen);
-    if (s.output != GetStdHandle(STD_OUTPUT_HANDLE)) CloseHandle(s.output);
     s.screen = INVALID_HANDLE_VALUE;
+    s.CloseOutput();
     SetConsoleCtrlHandler(OnCtrl, FALSE);
     SetUnhandledExceptionFilter(g_previous_filter);
     g_previous_filter = nullptr;
@@ -337,11 +339,7 @@ Event ConsoleTerminal::ReadEvent() {
             Stop();
             throw TerminalError("cannot wait for console input");
         }
-        if (s.SizeChanged()) {
-            Event e;
-            e.what = EventType::kResize;
-            s.pending.push_front(e);
-        }
+        if (s.SizeChanged()) s.pending.push_front(Event::Resize());
     }
 }
 

@@ -39,9 +39,7 @@ MemoryTerminal& MemoryTerminal::Then(std::function<void()> action) {
 }
 
 MemoryTerminal& MemoryTerminal::ResizeTo(int width, int height) {
-    tui::Event e;
-    e.what = tui::EventType::kResize;
-    script_.push_back(Step{e, nullptr, width, height});
+    script_.push_back(Step{tui::Event::Resize(), nullptr, width, height});
     return *this;
 }
 
