@@ -85,7 +85,7 @@ DosError File::OpenExisting(OpenMode mode) {
     if (fd != -ENOENT) return Opened(fd, mode);
     // Else the first variant of the name in byte order, found by listing the directory.
     std::string found;
-    if (FindHostEntryByListing(dos_.host(), dir, last, found)) {
+    if (FindHostVariant(dos_.host(), dir, last, found)) {
         if (found != last) {
             host_path_ = JoinHostPath(dir, found);
             return OpenResolved(mode);
@@ -191,7 +191,7 @@ DosError File::TryPublish(std::string_view dos_path) {
     // The name is expected to be new, so the listing is its one look: it finds the exact name
     // as well as any other spelling of it, and either takes the name.
     std::string found;
-    if (FindHostEntryByListing(dos_.host(), dir, last, found)) {
+    if (FindHostVariant(dos_.host(), dir, last, found)) {
         return PublishResolved(JoinHostPath(dir, found));
     }
     // Not a name DOS could hold; TryHostPath refuses it the same way.

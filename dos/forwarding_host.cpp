@@ -58,6 +58,12 @@ int ForwardingHost::ListEntries(const std::string& path, std::vector<ListedEntry
     return real_.ListEntries(path, entries);
 }
 
+int ForwardingHost::StatEntry(const std::string& path, HostStat& stat) {
+    return real_.StatEntry(path, stat);
+}
+
+bool ForwardingHost::TellsCaseApart(const std::string& dir) { return real_.TellsCaseApart(dir); }
+
 int ForwardingHost::Rename(const std::string& from, const std::string& to) {
     return real_.Rename(from, to);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "dos/path.h"
 
@@ -66,11 +67,70 @@ bool FindHostEntry(Host& host, const std::string& dir, std::string_view name, st
     }
     // A file system that compares names without regard to case has answered already.
     if (host.Drives() == HostDrives::kRealDrives) return false;
-    return FindHostEntryByListing(host, dir, name, found);
+    return FindHostVariant(host, dir, name, found);
 }
 
-bool FindHostEntryByListing(Host& host, const std::string& dir, std::string_view name,
+namespace {
+
+// A listing reads every entry of the directory; a probe looks up one spelling. Probing the
+// spellings one by one is the cheaper way to the first variant when there are fewer of them
+// than about one per this many bytes of the directory (whose size grows with its entries, by
+// 20 to 30 bytes each on the usual file systems), and the directory is too large to be listed
+// in one read or two (some 2,000 entries).
+constexpr uint64_t kDirBytesPerProbe = 256;
+constexpr uint64_t kSmallestProbedDir = 64 * 1024;
+constexpr unsigned kMostProbedLetters = 16;
+
+enum class Probed { kFound, kNone, kUndecided };
+
+// The first entry in byte order whose name equals `name` without regard to ASCII case, found
+// by looking up its spellings in that order, where the directory keeps case apart and holds
+// many more entries than `name` has spellings; kUndecided where a listing must decide.
+// Upper case sorts before lower, so the order is that of counting with one bit per letter,
+// the first letter the highest, upper case 0: for "ab" "AB", "Ab", "aB", "ab".
+Probed FindVariantByProbing(Host& host, const std::string& dir, std::string_view name,
                             std::string& found) {
+    std::vector<size_t> letters;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) letters.push_back(i);
+    }
+    if (letters.size() > kMostProbedLetters) return Probed::kUndecided;
+    const uint64_t spellings = uint64_t{1} << letters.size();
+    HostStat facts;
+    if (host.StatBasic(dir, facts) < 0 || facts.size < kSmallestProbedDir ||
+        spellings > facts.size / kDirBytesPerProbe || !host.TellsCaseApart(dir)) {
+        return Probed::kUndecided;
+    }
+    // The exact name first, as a listing takes it first; a dangling link counts.
+    std::string spelling(name);
+    int result = host.StatEntry(JoinHostPath(dir, spelling), facts);
+    for (uint64_t count = 0; result == -ENOENT && count < spellings; ++count) {
+        for (size_t j = 0; j < letters.size(); ++j) {
+            const bool lower = (count >> (letters.size() - 1 - j)) & 1;
+            const char c = spelling[letters[j]];
+            spelling[letters[j]] = static_cast<char>(lower ? (c | 0x20) : (c & ~0x20));
+        }
+        if (spelling != name) result = host.StatEntry(JoinHostPath(dir, spelling), facts);
+    }
+    if (result == -ENOENT) return Probed::kNone;
+    if (result < 0) return Probed::kUndecided;  // a host without the call, or a failing one
+    found = std::move(spelling);
+    return Probed::kFound;
+}
+
+}  // namespace
+
+bool FindHostVariant(Host& host, const std::string& dir, std::string_view name,
+                            std::string& found) {
+    switch (FindVariantByProbing(host, dir, name, found)) {
+        case Probed::kFound:
+            return true;
+        case Probed::kNone:
+            return false;
+        case Probed::kUndecided:
+            break;
+    }
     std::vector<std::string> names;
     if (host.ListDir(dir, names) < 0) return false;
     // An exact name that Stat cannot follow (a dangling link) is still that entry.
@@ -96,7 +156,7 @@ int StatHostEntry(Host& host, const std::string& dir, std::string_view name, Ent
         found = std::string(name);
         return 0;
     }
-    if (!FindHostEntryByListing(host, dir, name, found)) return -ENOENT;
+    if (!FindHostVariant(host, dir, name, found)) return -ENOENT;
     return StatFacts(host, JoinHostPath(dir, found), facts, stat);
 }
 

@@ -64,6 +64,13 @@ NameFound Walk(Host& host, std::string current, const std::vector<std::string_vi
 
 NameFound FindHostPiece(Host& host, const std::string& dir, std::string_view piece,
                         std::string& found) {
+    // Where the file system keeps case apart, the entry a name finds is listed under that very
+    // name: a directory of thousands need not be read for it.
+    HostStat exact;
+    if (host.StatEntry(JoinHostPath(dir, piece), exact) >= 0 && host.TellsCaseApart(dir)) {
+        found = std::string(piece);
+        return NameFound::kFound;
+    }
     std::vector<std::string> names;
     if (host.ListDir(dir, names) >= 0) {
         if (std::find(names.begin(), names.end(), piece) != names.end()) {

@@ -6,6 +6,11 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/vfs.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -371,6 +376,61 @@ int PosixHost::StatBasic(const std::string& path, HostStat& stat) {
     }
     FillStat(info, stat);
     return 0;
+}
+
+int PosixHost::StatEntry(const std::string& path, HostStat& stat) {
+    struct stat info;
+    if (const int result = Retry([&] { return ::lstat(path.c_str(), &info); }); result < 0) {
+        return result;
+    }
+    FillStat(info, stat);
+    return 0;
+}
+
+namespace {
+
+// Whether the directory open as `fd` is known to keep letter case apart. Only the file systems
+// below are trusted, and those that can fold case in a directory (ext4, f2fs and tmpfs mounted
+// for it, overlays of them) only when the directory does not carry the case-folding flag. XFS
+// and ZFS can be made case-blind as a whole, FAT, exFAT, NTFS and shares usually are, and
+// anything else is unknown: all of those are listed.
+bool KnownCaseSensitive(int fd) {
+#if defined(__linux__)
+    constexpr unsigned long kExt = 0xEF53;  // ext2, ext3 and ext4
+    constexpr unsigned long kF2fs = 0xF2F52010;
+    constexpr unsigned long kTmpfs = 0x01021994;
+    constexpr unsigned long kOverlay = 0x794C7630;
+    constexpr unsigned long kBtrfs = 0x9123683E;  // has no case folding at all
+    constexpr int kCaseFoldFlag = 0x40000000;     // FS_CASEFOLD_FL
+    struct statfs info;
+    if (Retry([&] { return ::fstatfs(fd, &info); }) < 0) return false;
+    const auto type = static_cast<unsigned long>(info.f_type);
+    if (type == kBtrfs) return true;
+    if (type != kExt && type != kF2fs && type != kTmpfs && type != kOverlay) return false;
+    int flags = 0;  // the kernel reads and writes an int, whatever the request's type says
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) < 0) {
+        // A file system without inode flags has no case-folding flag either.
+        return errno == ENOTTY || errno == EINVAL || errno == EOPNOTSUPP;
+    }
+    return (flags & kCaseFoldFlag) == 0;
+#else
+    static_cast<void>(fd);
+    return false;
+#endif
+}
+
+}  // namespace
+
+bool PosixHost::TellsCaseApart(const std::string& dir) {
+    if (const auto known = case_apart_.find(dir); known != case_apart_.end()) {
+        return known->second;
+    }
+    const int fd = Retry([&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) return false;  // not kept: the directory may be readable later
+    const bool apart = KnownCaseSensitive(fd);
+    ::close(fd);
+    case_apart_.emplace(dir, apart);
+    return apart;
 }
 
 namespace {

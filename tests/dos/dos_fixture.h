@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dos/dos.h"
+#include "dos/forwarding_host.h"
 #include "dos/path.h"
 #include "dos/posix/posix_host.h"
 #include "support/faulty_host.h"
@@ -32,6 +35,31 @@ class DosOnTempDir : public testing::Test {
     dos::Dos dos_{host_, clock_};
     testing_support::FaultyHost faulty_;
     dos::Dos faulty_dos_{faulty_, clock_};
+};
+
+// The real host, with one directory made to look large (1 MiB) and a say over whether its file
+// system keeps letter case apart (every other directory may fold case); it counts the
+// listings of that directory.
+class SizedDirHost final : public dos::ForwardingHost {
+  public:
+    SizedDirHost(std::string dir, bool keeps_case) : dir_(std::move(dir)), keeps_case_(keeps_case) {}
+
+    int StatBasic(const std::string& path, dos::HostStat& stat) override {
+        const int result = ForwardingHost::StatBasic(path, stat);
+        if (result >= 0 && path == dir_) stat.size = uint64_t{1} << 20;
+        return result;
+    }
+    int ListEntries(const std::string& path, std::vector<dos::ListedEntry>& entries) override {
+        if (path == dir_) ++listings;
+        return ForwardingHost::ListEntries(path, entries);
+    }
+    bool TellsCaseApart(const std::string& dir) override { return keeps_case_ && dir == dir_; }
+
+    int listings = 0;
+
+  private:
+    std::string dir_;
+    bool keeps_case_;
 };
 
 }  // namespace dos_test

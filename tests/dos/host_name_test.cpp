@@ -124,6 +124,29 @@ TEST(FindHostName, AnUnlistedDirectoryGivesItsExactNames) {
     EXPECT_EQ(dos::FindHostName(host, temp / "in/NEWS.ZIP", host_path, stat), NameFound::kNotFound);
 }
 
+// Where the file system keeps case apart, an exact name needs no listing of its directory; a
+// name in another spelling still does, and so does every name where case may be folded.
+TEST(FindHostName, AnExactNameIsNotListedWhereCaseIsKeptApart) {
+    testing_support::TempDir temp;
+    temp.MakeDir("in");
+    temp.WriteFile("in/news.zip", "x");
+    struct Case {
+        const char* name;
+        bool keeps_case;
+        int listings;
+    };
+    for (const Case& c : {Case{"in/news.zip", true, 0}, Case{"in/NEWS.ZIP", true, 1},
+                          Case{"in/news.zip", false, 1}}) {
+        SCOPED_TRACE(std::string(c.name) + (c.keeps_case ? ", keeps case" : ", may fold case"));
+        dos_test::SizedDirHost host(temp / "in", c.keeps_case);
+        std::string host_path;
+        dos::HostStat stat;
+        ASSERT_EQ(dos::FindHostName(host, temp / c.name, host_path, stat), NameFound::kFound);
+        EXPECT_EQ(host_path, temp / "in/news.zip");
+        EXPECT_EQ(host.listings, c.listings);
+    }
+}
+
 // A file system that ignores letter case (FAT on a stick, say): it opens "readme.txt" for an
 // entry it lists as README.TXT. The name found is the one the directory lists.
 class CaseBlindHost final : public dos::ForwardingHost {
@@ -145,6 +168,10 @@ class CaseBlindHost final : public dos::ForwardingHost {
         }
         return ForwardingHost::StatBasic(path, stat);
     }
+    int StatEntry(const std::string& path, dos::HostStat& stat) override {
+        return StatBasic(path, stat);
+    }
+    bool TellsCaseApart(const std::string&) override { return false; }
 
   private:
     static std::string Upper(std::string name) {

@@ -2,9 +2,11 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "dos/attributes.h"
 #include "dos/dos.h"
+#include "dos/host_lookup.h"
 #include "dos_fixture.h"
 
 namespace dos_test {
@@ -44,6 +46,50 @@ TEST_F(LookupTest, ExactNameFirstThenFirstCaseVariantInByteOrder) {
         const std::string dos_dir = dos::DosDirFromHost(temp.path());
         ASSERT_EQ(dos_.TryHostPath(dos_dir + "\\foo", host_path), DosError::kNone);
         EXPECT_EQ(host_path, temp / c.chosen);
+    }
+}
+
+// In a large directory that keeps case apart, the variants are looked up one spelling at a
+// time in byte order instead of listing the directory: the same entry either way.
+TEST(FindHostEntry, ProbingALargeDirectoryFindsWhatAListingFinds) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> files;
+        std::vector<const char*> dangling_links;
+        const char* name;
+        const char* chosen;  // nullptr: none
+        bool probed;         // the case-keeping host finds it without a listing
+    };
+    const Case cases[] = {
+        {"exact name first", {"foo.zip", "FOO.ZIP", "Foo.zip"}, {}, "FOO.ZIP", "FOO.ZIP", true},
+        {"first variant in byte order", {"fOO.zip", "foo.ZIP", "Foo.zip"}, {}, "FOO.ZIP",
+         "Foo.zip", true},
+        {"the lower-case spelling alone", {"news.zip"}, {}, "NEWS.ZIP", "news.zip", true},
+        {"digits and dots stay", {"kx6f73d5.tic"}, {}, "KX6F73D5.TIC", "kx6f73d5.tic", true},
+        {"a dangling link counts", {"foo.zip"}, {"FOo.zip"}, "FOO.ZIP", "FOo.zip", true},
+        {"no variant", {"bar.zip"}, {}, "FOO.ZIP", nullptr, true},
+        {"too many letters to probe", {"abcdefghijklmnopq.zip"}, {}, "ABCDEFGHIJKLMNOPQ.ZIP",
+         "abcdefghijklmnopq.zip", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir temp;
+        for (const char* file : c.files) temp.WriteFile(file, file);
+        for (const char* link : c.dangling_links) {
+            ASSERT_EQ(symlink("missing", (temp / link).c_str()), 0);
+        }
+        for (const bool keeps_case : {true, false}) {
+            SizedDirHost host(temp.path(), keeps_case);
+            std::string found;
+            ASSERT_EQ(dos::FindHostEntry(host, temp.path(), c.name, found), c.chosen != nullptr);
+            if (c.chosen != nullptr) {
+                EXPECT_EQ(found, c.chosen);
+            }
+            // An exact name is seen at once; a variant costs a listing unless probed.
+            const bool exact = c.chosen != nullptr && std::string(c.chosen) == c.name;
+            EXPECT_EQ(host.listings, exact || (keeps_case && c.probed) ? 0 : 1)
+                << "keeps case " << keeps_case;
+        }
     }
 }
 

@@ -40,6 +40,8 @@ class ForwardingHost : public Host {
     int Stat(const std::string& path, HostStat& stat) override;
     int StatBasic(const std::string& path, HostStat& stat) override;
     int ListEntries(const std::string& path, std::vector<ListedEntry>& entries) override;
+    int StatEntry(const std::string& path, HostStat& stat) override;
+    bool TellsCaseApart(const std::string& dir) override;
     int Rename(const std::string& from, const std::string& to) override;
     int Unlink(const std::string& path) override;
     int SyncDir(const std::string& path) override;

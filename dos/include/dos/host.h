@@ -116,6 +116,22 @@ class Host {
     virtual int ListEntries(const std::string& path, std::vector<ListedEntry>& entries) = 0;
     // The names of ListEntries alone.
     int ListDir(const std::string& path, std::vector<std::string>& names);
+    // Stat of the entry `path` itself: a symbolic link is not followed (a dangling one is
+    // found too). A host without it answers -ENOSYS (this default).
+    virtual int StatEntry(const std::string& path, HostStat& stat) {
+        static_cast<void>(path);
+        static_cast<void>(stat);
+        return -ENOSYS;
+    }
+    // True when the file system of directory `dir` is known to tell names apart by letter
+    // case there: an entry that a stat finds by a name in `dir` is then listed under exactly
+    // that spelling, and every other spelling is another entry or none, so a name can be
+    // looked up without listing the directory. False where names may be folded (FAT, a
+    // case-folding directory) or where the host cannot tell (this default).
+    virtual bool TellsCaseApart(const std::string& dir) {
+        static_cast<void>(dir);
+        return false;
+    }
     virtual int Rename(const std::string& from, const std::string& to) = 0;
     virtual int Unlink(const std::string& path) = 0;
     virtual int SyncDir(const std::string& path) = 0;

@@ -28,13 +28,15 @@ std::string HostDirOf(std::string_view host_path);
 // The host name of `name` in host directory `dir`: the exact name when it exists, else the
 // first name in byte order equal to it without regard to ASCII case (on a host with real
 // drives the file system's own lookup decides). False when none. An exact name costs one
-// StatBasic; any other needs a listing of `dir` as well.
+// StatBasic. Any other costs a listing of `dir`, or, in a large directory that keeps case
+// apart (Host::TellsCaseApart), a look at each spelling of `name` in byte order up to the
+// first that is there: a few hundred for an 8.3 name, where the listing reads every entry.
 bool FindHostEntry(Host& host, const std::string& dir, std::string_view name, std::string& found);
 
 // FindHostEntry without trying the exact name first: for a caller that has just tried it (an
 // open that found nothing).
-bool FindHostEntryByListing(Host& host, const std::string& dir, std::string_view name,
-                            std::string& found);
+bool FindHostVariant(Host& host, const std::string& dir, std::string_view name,
+                     std::string& found);
 
 // What StatHostEntry asks the host.
 enum class EntryFacts {

@@ -33,7 +33,8 @@ NameFound FindHostName(Host& host, std::string_view name, std::string& host_path
 // One piece of a host-form name in the host directory `dir`: the entry of exactly that name
 // when the directory lists it, else the one entry that differs from it only in ASCII letter
 // case, into `found`. A directory that cannot be listed (searched but not read) gives the
-// exact name alone, when it is there.
+// exact name alone, when it is there. Where the file system keeps case apart
+// (Host::TellsCaseApart) an exact name is taken without listing the directory.
 NameFound FindHostPiece(Host& host, const std::string& dir, std::string_view piece,
                         std::string& found);
 

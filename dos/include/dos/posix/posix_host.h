@@ -45,6 +45,8 @@ class PosixHost final : public Host {
     int Stat(const std::string& path, HostStat& stat) override;
     int StatBasic(const std::string& path, HostStat& stat) override;
     int ListEntries(const std::string& path, std::vector<ListedEntry>& entries) override;
+    int StatEntry(const std::string& path, HostStat& stat) override;
+    bool TellsCaseApart(const std::string& dir) override;
     int Rename(const std::string& from, const std::string& to) override;
     int Unlink(const std::string& path) override;
     int SyncDir(const std::string& path) override;
@@ -73,6 +75,8 @@ class PosixHost final : public Host {
     std::map<int, std::string> temporary_names_;
     // The way each directory's file system was found to publish in, by host directory.
     std::map<std::string, PublishWay> publish_ways_;
+    // What TellsCaseApart found for each directory it was asked about.
+    std::map<std::string, bool> case_apart_;
 };
 
 }  // namespace dos
