@@ -122,7 +122,7 @@ Probed FindVariantByProbing(Host& host, const std::string& dir, std::string_view
 }  // namespace
 
 bool FindHostVariant(Host& host, const std::string& dir, std::string_view name,
-                            std::string& found) {
+                     std::string& found) {
     switch (FindVariantByProbing(host, dir, name, found)) {
         case Probed::kFound:
             return true;

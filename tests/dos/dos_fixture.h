@@ -42,7 +42,8 @@ class DosOnTempDir : public testing::Test {
 // listings of that directory.
 class SizedDirHost final : public dos::ForwardingHost {
   public:
-    SizedDirHost(std::string dir, bool keeps_case) : dir_(std::move(dir)), keeps_case_(keeps_case) {}
+    SizedDirHost(std::string dir, bool keeps_case)
+        : dir_(std::move(dir)), keeps_case_(keeps_case) {}
 
     int StatBasic(const std::string& path, dos::HostStat& stat) override {
         const int result = ForwardingHost::StatBasic(path, stat);

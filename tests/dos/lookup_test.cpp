@@ -62,14 +62,22 @@ TEST(FindHostEntry, ProbingALargeDirectoryFindsWhatAListingFinds) {
     };
     const Case cases[] = {
         {"exact name first", {"foo.zip", "FOO.ZIP", "Foo.zip"}, {}, "FOO.ZIP", "FOO.ZIP", true},
-        {"first variant in byte order", {"fOO.zip", "foo.ZIP", "Foo.zip"}, {}, "FOO.ZIP",
-         "Foo.zip", true},
+        {"first variant in byte order",
+         {"fOO.zip", "foo.ZIP", "Foo.zip"},
+         {},
+         "FOO.ZIP",
+         "Foo.zip",
+         true},
         {"the lower-case spelling alone", {"news.zip"}, {}, "NEWS.ZIP", "news.zip", true},
         {"digits and dots stay", {"kx6f73d5.tic"}, {}, "KX6F73D5.TIC", "kx6f73d5.tic", true},
         {"a dangling link counts", {"foo.zip"}, {"FOo.zip"}, "FOO.ZIP", "FOo.zip", true},
         {"no variant", {"bar.zip"}, {}, "FOO.ZIP", nullptr, true},
-        {"too many letters to probe", {"abcdefghijklmnopq.zip"}, {}, "ABCDEFGHIJKLMNOPQ.ZIP",
-         "abcdefghijklmnopq.zip", false},
+        {"too many letters to probe",
+         {"abcdefghijklmnopq.zip"},
+         {},
+         "ABCDEFGHIJKLMNOPQ.ZIP",
+         "abcdefghijklmnopq.zip",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

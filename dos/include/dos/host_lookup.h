@@ -35,8 +35,7 @@ bool FindHostEntry(Host& host, const std::string& dir, std::string_view name, st
 
 // FindHostEntry without trying the exact name first: for a caller that has just tried it (an
 // open that found nothing).
-bool FindHostVariant(Host& host, const std::string& dir, std::string_view name,
-                     std::string& found);
+bool FindHostVariant(Host& host, const std::string& dir, std::string_view name, std::string& found);
 
 // What StatHostEntry asks the host.
 enum class EntryFacts {
