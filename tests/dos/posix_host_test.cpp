@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -189,6 +190,13 @@ TEST_F(PosixHostTest, StatKindsAndListing) {
         EXPECT_EQ(entries[i].name, kinds[i].first);
         EXPECT_EQ(entries[i].kind, kinds[i].second);
     }
+    // A link looked at itself, not followed; one that leads nowhere is still an entry.
+    ASSERT_EQ(host_.StatEntry(temp_ / "link", basic), 0);
+    EXPECT_EQ(basic.kind, dos::HostKind::kOther);
+    ASSERT_EQ(symlink("missing", (temp_ / "dangling").c_str()), 0);
+    EXPECT_EQ(host_.StatEntry(temp_ / "dangling", basic), 0);
+    EXPECT_EQ(host_.StatBasic(temp_ / "dangling", basic), -ENOENT);
+    ASSERT_EQ(unlink((temp_ / "dangling").c_str()), 0);
     ASSERT_EQ(unlink((temp_ / "link").c_str()), 0);
 
     std::vector<std::string> names;
@@ -197,6 +205,22 @@ TEST_F(PosixHostTest, StatKindsAndListing) {
     EXPECT_EQ(names, (std::vector<std::string>{"dir", "fifo", "file"}));
     EXPECT_EQ(host_.ListDir(temp_ / "missing", names), -ENOENT);
     EXPECT_EQ(host_.ListDir(temp_ / "file", names), -ENOTDIR);
+}
+
+// tmpfs keeps letter case apart unless a directory was made to fold it (a mount with casefold
+// support); the answer comes from the kernel, through the file system's type and the
+// directory's flags.
+TEST(PosixHostCase, ATmpfsDirectoryKeepsCaseApart) {
+    struct statfs info;
+    if (statfs("/dev/shm", &info) != 0 || info.f_type != 0x01021994) {
+        GTEST_SKIP() << "/dev/shm is no tmpfs here";
+    }
+    char dir[] = "/dev/shm/hatch-case-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dos::PosixHost host;
+    EXPECT_TRUE(host.TellsCaseApart(dir));
+    EXPECT_FALSE(host.TellsCaseApart(std::string(dir) + "/missing"));
+    EXPECT_EQ(rmdir(dir), 0);
 }
 
 TEST_F(PosixHostTest, OpeningANamedPipeIsRefused) {

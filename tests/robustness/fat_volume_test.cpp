@@ -15,6 +15,7 @@
 
 #include "core/netmail_writer.h"
 #include "dos/host.h"
+#include "dos/posix/posix_host.h"
 #include "robustness_support.h"
 
 namespace {
@@ -106,6 +107,12 @@ class FatVolumeTest : public testing::Test {
 
     FatVolume fat_;
 };
+
+// FAT folds letter case: a name's spelling there is always taken from the directory's listing.
+TEST_F(FatVolumeTest, IsNeverTakenToKeepCaseApart) {
+    dos::PosixHost host;
+    EXPECT_FALSE(host.TellsCaseApart(fat_.mount()));
+}
 
 // Both forms hatch onto FAT; a name taken in any letter case moves on to the next, nothing is
 // replaced, and no temporary file is left.
