@@ -4,12 +4,14 @@
 #   1. hatching a cached 1 GiB file against `cat FILE > /dev/null` (goal: median ratio <= 0.75,
 #      peak resident memory below 16 MiB);
 #   2. the CRC-32 throughput of every kernel this CPU runs, next to memcpy on the same buffer;
-#   3. the whole process, hatching a 1 KiB file against `cat` of it (goal: median ratio <= 0.90);
+#   3. the whole process, hatching a 1 KiB file against `cat` of it (goal: median ratio <= 0.90),
+#      and the floor of that ratio: `true`, which does nothing, against cat;
 #   4. the system calls of that small hatch next to cat's (when strace is installed);
 #   5. the growth table: a hatch in a tree with 0, 1,000, 5,000 and 20,000 TIC files of the
-#      clock's step, messages, or entries beside NETMAIL and TIC, both forms: median CPU ms and
-#      system calls per hatch (goal: at most 3 times the empty tree's median, calls that do not
-#      grow beyond reading each directory once);
+#      clock's step, messages, or entries beside NETMAIL and TIC (in the working directory, which
+#      holds the file hatched), both forms: median CPU ms and system calls per hatch (goal: at
+#      most 3 times the empty tree's median, calls that do not grow beyond reading each directory
+#      once);
 #   6. 1,000 hatches in one clock step, their files staying, against 1,000 in an empty tree.
 # Usage: scripts/bench.sh BUILD_DIR   (an optimised build; `make bench` passes build/)
 #   BIG_PAIRS (default 15) and SMALL_PAIRS (default 400) set the number of pairs, GROWTH_RUNS
@@ -61,6 +63,11 @@ echo "== CRC-32 kernels next to memcpy on the same buffer"
 echo
 echo "== Whole process: hatching a 1 KiB file (gostrel) against cat, $small_pairs pairs"
 "$bench" pairs "$small_pairs" 0.90 "$work" small.bin "$gostrel" BENCH small.bin
+
+# The floor of that ratio: what starting any program linked to libc dynamically costs against
+# cat (the hatch also creates two files, some 20 us each on ext4).
+floor=$("$bench" pairs "$small_pairs" 0.90 "$work" small.bin true | sed -n 's/.*median ratio \([0-9.]*\).*/\1/p')
+echo "  the floor: true (does nothing) against cat, median ratio $floor"
 
 echo
 echo "== System calls: hatching the 1 KiB file against cat of it (strace -f -c)"
