@@ -12,6 +12,7 @@
 #include "dos/host.h"
 #include "dos/host_name.h"
 #include "dos/run_time_error.h"
+#include "listings_once.h"
 
 namespace core {
 
@@ -88,8 +89,12 @@ HatchOutcome Hatch(const dos::Dos& dos, const HatchRecord& record, bool make_tic
     return Hatch(dos, record, record.FileName.view(), make_tic);
 }
 
-HatchOutcome Hatch(const dos::Dos& dos, const HatchRecord& record, std::string_view file_name,
-                   bool make_tic) {
+HatchOutcome Hatch(const dos::Dos& caller_dos, const HatchRecord& record,
+                   std::string_view file_name, bool make_tic) {
+    // Every directory is read once in a hatch, however many of its steps look into it.
+    ListingsOnce host(caller_dos.host());
+    const dos::Dos dos(host, caller_dos.clock());
+
     const OutputForm mail_form = FormOf(record.NetmailPath.view());
     const OutputForm tic_form = FormOf(record.TicPath.view());
     const bool host_mail = mail_form == OutputForm::kHost;

@@ -422,14 +422,11 @@ bool KnownCaseSensitive(int fd) {
 }  // namespace
 
 bool PosixHost::TellsCaseApart(const std::string& dir) {
-    if (const auto known = case_apart_.find(dir); known != case_apart_.end()) {
-        return known->second;
-    }
+    // Asked afresh each time: a directory may become a mount point, or get its flags changed.
     const int fd = Retry([&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (fd < 0) return false;  // not kept: the directory may be readable later
+    if (fd < 0) return false;
     const bool apart = KnownCaseSensitive(fd);
     ::close(fd);
-    case_apart_.emplace(dir, apart);
     return apart;
 }
 

@@ -209,23 +209,31 @@ TEST_F(HostFormTest, MixedFormsNameTheTicFileAsTheMailerMustOpenIt) {
 
 // However many TIC files of the clock's step and messages wait, a hatch looks at each directory
 // once: the same host calls in number, one listing of each directory, one publish per file.
+// That holds for a file hatched from the netmail or TIC directory under another spelling too,
+// whose lookup reads the directory the writer needs.
 TEST_F(HatchTest, HostCallsDoNotGrowWithTheFilesWaiting) {
     struct Case {
         const char* name;
         bool host_mail;
         bool host_tic;
         bool make_tic;
+        std::string file;     // the name hatched ("@": the temporary directory)
+        const char* on_disk;  // where the file is, below the temporary directory
     };
     const Case cases[] = {
-        {"DOS form", false, false, true},
-        {"host-form TIC directory", false, true, true},
-        {"host-form netmail directory", true, false, false},
+        {"DOS form", false, false, true, "OUT\\NEWS.ZIP", "OUT/News.zip"},
+        {"DOS form, from the TIC directory", false, false, true, "TIC\\NEWS.ZIP", "TIC/news.zip"},
+        {"host-form TIC directory", false, true, true, "OUT\\NEWS.ZIP", "OUT/News.zip"},
+        {"host-form netmail directory", true, false, false, "@/OUT/News.zip", "OUT/News.zip"},
+        {"host form, from the netmail directory", true, false, false, "@/NETMAIL/NEWS.ZIP",
+         "NETMAIL/news.zip"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HatchRecord record = Record();
         if (c.host_mail) record.NetmailPath.Assign(temp_.path() + "/NETMAIL/");
         if (c.host_tic) record.TicPath.Assign(temp_.path() + "/TIC/");
+        record.FileName.Assign(c.file.starts_with("@") ? temp_.path() + c.file.substr(1) : c.file);
         int calls_when_empty = -1;
         for (const int waiting : {0, 300}) {
             SCOPED_TRACE(std::to_string(waiting) + " of each waiting");
@@ -233,6 +241,7 @@ TEST_F(HatchTest, HostCallsDoNotGrowWithTheFilesWaiting) {
             fs::remove_all(temp_ / "TIC");
             temp_.MakeDir("NETMAIL");
             temp_.MakeDir("TIC");
+            temp_.WriteFile(c.on_disk, "123456789");
             for (int i = 0; i < waiting; ++i) {
                 char tic[16];
                 std::snprintf(tic, sizeof(tic), c.host_tic ? "kx%06x.tic" : "KX%06X.TIC",
@@ -259,13 +268,9 @@ TEST_F(HatchTest, HostCallsDoNotGrowWithTheFilesWaiting) {
                               0x6F73D5 + waiting);
                 EXPECT_TRUE(outcome.tic_name.ends_with(expected)) << outcome.tic_name;
             }
-            // The netmail and TIC directories; the lookup of the file to hatch is not counted.
-            std::vector<std::string> once;
-            for (const std::string& path : listed) {
-                if (path.ends_with("/NETMAIL") || path.ends_with("/TIC")) once.push_back(path);
-            }
-            std::sort(once.begin(), once.end());
-            EXPECT_EQ(std::unique(once.begin(), once.end()), once.end())
+            // Every directory, the lookup of the file to hatch included.
+            std::sort(listed.begin(), listed.end());
+            EXPECT_EQ(std::unique(listed.begin(), listed.end()), listed.end())
                 << "a directory listed twice";
             EXPECT_EQ(host.Calls(HostCall::kPublish), c.make_tic ? 2 : 1);
             int calls = 0;

@@ -25,6 +25,7 @@ class Dos {
     Dos(Host& host, const Clock& clock) : host_(host), clock_(clock) {}
 
     Host& host() const { return host_; }
+    const Clock& clock() const { return clock_; }
     DateTime Now() const { return clock_.Now(); }
     int64_t EpochSeconds() const { return clock_.EpochSeconds(); }
 

@@ -75,8 +75,6 @@ class PosixHost final : public Host {
     std::map<int, std::string> temporary_names_;
     // The way each directory's file system was found to publish in, by host directory.
     std::map<std::string, PublishWay> publish_ways_;
-    // What TellsCaseApart found for each directory it was asked about.
-    std::map<std::string, bool> case_apart_;
 };
 
 }  // namespace dos

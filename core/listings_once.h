@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dos/forwarding_host.h"
+
+namespace core {
+
+// The host as one hatch sees it: each directory is listed at most once, so the lookup of the
+// file to hatch and the writers of its TIC file and message share one read of a directory they
+// both need, and TellsCaseApart is asked once per directory. A listing that a change made
+// through this host may have outdated (a publish, rename or removal in its directory) is read
+// again when asked for.
+//
+// For one hatch only: a listing kept longer would hide files made since. Within a hatch that is
+// sound, as the writers take a listing for a hint (a publish never replaces a name taken since
+// the listing, and the writer moves on to the next name).
+class ListingsOnce final : public dos::ForwardingHost {
+  public:
+    explicit ListingsOnce(dos::Host& real) : ForwardingHost(real) {}
+
+    int ListEntries(const std::string& path, std::vector<dos::ListedEntry>& entries) override;
+    bool TellsCaseApart(const std::string& dir) override;
+    int Publish(int fd, const std::string& path) override;
+    int RemoveLeftUnnamed(const std::string& path) override;
+    int Rename(const std::string& from, const std::string& to) override;
+    int Unlink(const std::string& path) override;
+
+  private:
+    // Drops the listing of the directory that holds `path`.
+    void Forget(const std::string& path);
+
+    std::map<std::string, std::vector<dos::ListedEntry>> listings_;
+    std::map<std::string, bool> case_apart_;
+};
+
+}  // namespace core

@@ -1,0 +1,58 @@
+#include "listings_once.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "dos/posix/posix_host.h"
+#include "support/faulty_host.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::HostCall;
+
+std::vector<std::string> Names(dos::Host& host, const std::string& dir) {
+    std::vector<std::string> names;
+    EXPECT_EQ(host.ListDir(dir, names), 0);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A directory is read once; a change made through the host has it read again, one made
+// elsewhere does not show until then.
+TEST(ListingsOnce, ReadsADirectoryOnceUntilItChangesThroughIt) {
+    testing_support::TempDir temp;
+    temp.WriteFile("a", "");
+    dos::PosixHost real;
+    testing_support::FaultyHost counted(real);
+    core::ListingsOnce host(counted);
+
+    EXPECT_EQ(Names(host, temp.path()), (std::vector<std::string>{"a"}));
+    temp.WriteFile("b", "");  // not through the host
+    EXPECT_EQ(Names(host, temp.path()), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(counted.Calls(HostCall::kListDir), 1);
+
+    const int fd = host.CreateUnnamed(temp.path());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(host.Publish(fd, temp / "c"), 0);
+    ASSERT_EQ(host.Close(fd), 0);
+    EXPECT_EQ(Names(host, temp.path()), (std::vector<std::string>{"a", "b", "c"}));
+    ASSERT_EQ(host.Unlink(temp / "a"), 0);
+    EXPECT_EQ(Names(host, temp.path()), (std::vector<std::string>{"b", "c"}));
+    ASSERT_EQ(host.Rename(temp / "b", temp / "d"), 0);
+    EXPECT_EQ(Names(host, temp.path()), (std::vector<std::string>{"c", "d"}));
+    EXPECT_EQ(counted.Calls(HostCall::kListDir), 4);
+
+    // A listing that failed is not kept: the directory made since is read.
+    std::vector<std::string> names;
+    EXPECT_EQ(host.ListDir(temp / "later", names), -ENOENT);
+    temp.MakeDir("later");
+    temp.WriteFile("later/e", "");
+    EXPECT_EQ(Names(host, temp / "later"), (std::vector<std::string>{"e"}));
+}
+
+}  // namespace
