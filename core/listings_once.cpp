@@ -1,5 +1,8 @@
 #include "listings_once.h"
 
+#include <string>
+#include <utility>
+
 #include "dos/host_lookup.h"
 
 namespace core {
@@ -24,26 +27,58 @@ bool ListingsOnce::TellsCaseApart(const std::string& dir) {
 }
 
 int ListingsOnce::Publish(int fd, const std::string& path) {
-    Forget(path);
-    return ForwardingHost::Publish(fd, path);
+    const int result = ForwardingHost::Publish(fd, path);
+    if (result >= 0) Add(path, dos::ListedKind::kRegular);
+    return result;
 }
 
 int ListingsOnce::RemoveLeftUnnamed(const std::string& path) {
-    Forget(path);
-    return ForwardingHost::RemoveLeftUnnamed(path);
+    const int result = ForwardingHost::RemoveLeftUnnamed(path);
+    if (result >= 0) Remove(path);
+    return result;
 }
 
 int ListingsOnce::Rename(const std::string& from, const std::string& to) {
-    Forget(from);
-    Forget(to);
-    return ForwardingHost::Rename(from, to);
+    const int result = ForwardingHost::Rename(from, to);
+    if (result >= 0) {
+        Remove(from);
+        Remove(to);  // a file it replaced
+        Add(to, dos::ListedKind::kUnknown);
+    }
+    return result;
 }
 
 int ListingsOnce::Unlink(const std::string& path) {
-    Forget(path);
-    return ForwardingHost::Unlink(path);
+    const int result = ForwardingHost::Unlink(path);
+    if (result >= 0) Remove(path);
+    return result;
 }
 
-void ListingsOnce::Forget(const std::string& path) { listings_.erase(dos::HostDirOf(path)); }
+namespace {
+
+// The directory of a host path, and the name in it: "/x/a" -> "/x", "a"; "/a" -> "/", "a".
+std::pair<std::string, std::string> Split(const std::string& path) {
+    std::string dir = dos::HostDirOf(path);
+    size_t start = dir.size();
+    if (start < path.size() && (path[start] == '/' || path[start] == '\\')) ++start;
+    return {std::move(dir), path.substr(start)};
+}
+
+}  // namespace
+
+void ListingsOnce::Add(const std::string& path, dos::ListedKind kind) {
+    auto [dir, name] = Split(path);
+    if (const auto kept = listings_.find(dir); kept != listings_.end()) {
+        kept->second.push_back({std::move(name), kind});
+    }
+}
+
+void ListingsOnce::Remove(const std::string& path) {
+    const auto [dir, name] = Split(path);
+    if (const auto kept = listings_.find(dir); kept != listings_.end()) {
+        std::erase_if(kept->second,
+                      [&](const dos::ListedEntry& entry) { return entry.name == name; });
+    }
+}
 
 }  // namespace core

@@ -10,13 +10,13 @@ namespace core {
 
 // The host as one hatch sees it: each directory is listed at most once, so the lookup of the
 // file to hatch and the writers of its TIC file and message share one read of a directory they
-// both need, and TellsCaseApart is asked once per directory. A listing that a change made
-// through this host may have outdated (a publish, rename or removal in its directory) is read
-// again when asked for.
+// both need, and TellsCaseApart is asked once per directory. A change made through this host
+// (a publish, rename or removal) is applied to the listings kept, so a TIC file and a message
+// written to one directory still cost one read of it.
 //
-// For one hatch only: a listing kept longer would hide files made since. Within a hatch that is
-// sound, as the writers take a listing for a hint (a publish never replaces a name taken since
-// the listing, and the writer moves on to the next name).
+// For one hatch only: a listing kept longer would hide files other programs made since. Within
+// a hatch that is sound, as the writers take a listing for a hint (a publish never replaces a
+// name taken since the listing, and the writer moves on to the next name).
 class ListingsOnce final : public dos::ForwardingHost {
   public:
     explicit ListingsOnce(dos::Host& real) : ForwardingHost(real) {}
@@ -29,8 +29,9 @@ class ListingsOnce final : public dos::ForwardingHost {
     int Unlink(const std::string& path) override;
 
   private:
-    // Drops the listing of the directory that holds `path`.
-    void Forget(const std::string& path);
+    // Adds the entry `path` to the listing kept of its directory, or takes it out.
+    void Add(const std::string& path, dos::ListedKind kind);
+    void Remove(const std::string& path);
 
     std::map<std::string, std::vector<dos::ListedEntry>> listings_;
     std::map<std::string, bool> case_apart_;

@@ -22,9 +22,9 @@ std::vector<std::string> Names(dos::Host& host, const std::string& dir) {
     return names;
 }
 
-// A directory is read once; a change made through the host has it read again, one made
-// elsewhere does not show until then.
-TEST(ListingsOnce, ReadsADirectoryOnceUntilItChangesThroughIt) {
+// A directory is read once. A change made through the host shows in what it gives after; one
+// made elsewhere does not.
+TEST(ListingsOnce, ReadsADirectoryOnceAndKeepsItsOwnChangesInIt) {
     testing_support::TempDir temp;
     temp.WriteFile("a", "");
     dos::PosixHost real;
@@ -34,18 +34,20 @@ TEST(ListingsOnce, ReadsADirectoryOnceUntilItChangesThroughIt) {
     EXPECT_EQ(Names(host, temp.path()), (std::vector<std::string>{"a"}));
     temp.WriteFile("b", "");  // not through the host
     EXPECT_EQ(Names(host, temp.path()), (std::vector<std::string>{"a"}));
-    EXPECT_EQ(counted.Calls(HostCall::kListDir), 1);
 
     const int fd = host.CreateUnnamed(temp.path());
     ASSERT_GE(fd, 0);
     ASSERT_EQ(host.Publish(fd, temp / "c"), 0);
     ASSERT_EQ(host.Close(fd), 0);
-    EXPECT_EQ(Names(host, temp.path()), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Names(host, temp.path()), (std::vector<std::string>{"a", "c"}));
     ASSERT_EQ(host.Unlink(temp / "a"), 0);
-    EXPECT_EQ(Names(host, temp.path()), (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(Names(host, temp.path()), (std::vector<std::string>{"c"}));
     ASSERT_EQ(host.Rename(temp / "b", temp / "d"), 0);
     EXPECT_EQ(Names(host, temp.path()), (std::vector<std::string>{"c", "d"}));
-    EXPECT_EQ(counted.Calls(HostCall::kListDir), 4);
+    // A change that failed changes nothing.
+    EXPECT_EQ(host.Unlink(temp / "a"), -ENOENT);
+    EXPECT_EQ(Names(host, temp.path()), (std::vector<std::string>{"c", "d"}));
+    EXPECT_EQ(counted.Calls(HostCall::kListDir), 1);
 
     // A listing that failed is not kept: the directory made since is read.
     std::vector<std::string> names;
