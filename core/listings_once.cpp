@@ -8,12 +8,25 @@
 namespace core {
 
 int ListingsOnce::ListEntries(const std::string& path, std::vector<dos::ListedEntry>& entries) {
-    if (const auto known = listings_.find(path); known != listings_.end()) {
-        entries = known->second;
+    dos::SharedListing shared;
+    const int result = ListShared(path, shared);
+    entries = *shared;
+    return result;
+}
+
+int ListingsOnce::ListShared(const std::string& path, dos::SharedListing& entries) {
+    if (const auto kept = listings_.find(path); kept != listings_.end()) {
+        entries = kept->second;
         return 0;
     }
-    const int result = ForwardingHost::ListEntries(path, entries);
-    if (result >= 0) listings_[path] = entries;
+    auto listing = std::make_shared<std::vector<dos::ListedEntry>>();
+    const int result = ForwardingHost::ListEntries(path, *listing);
+    if (result < 0) {
+        listing->clear();
+    } else {
+        listings_.emplace(path, listing);
+    }
+    entries = std::move(listing);
     return result;
 }
 
@@ -66,17 +79,22 @@ std::pair<std::string, std::string> Split(const std::string& path) {
 
 }  // namespace
 
+std::vector<dos::ListedEntry>& ListingsOnce::Changeable(Listing& kept) {
+    if (kept.use_count() > 1) kept = std::make_shared<std::vector<dos::ListedEntry>>(*kept);
+    return *kept;
+}
+
 void ListingsOnce::Add(const std::string& path, dos::ListedKind kind) {
     auto [dir, name] = Split(path);
     if (const auto kept = listings_.find(dir); kept != listings_.end()) {
-        kept->second.push_back({std::move(name), kind});
+        Changeable(kept->second).push_back({std::move(name), kind});
     }
 }
 
 void ListingsOnce::Remove(const std::string& path) {
     const auto [dir, name] = Split(path);
     if (const auto kept = listings_.find(dir); kept != listings_.end()) {
-        std::erase_if(kept->second,
+        std::erase_if(Changeable(kept->second),
                       [&](const dos::ListedEntry& entry) { return entry.name == name; });
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class ListingsOnce final : public dos::ForwardingHost {
     explicit ListingsOnce(dos::Host& real) : ForwardingHost(real) {}
 
     int ListEntries(const std::string& path, std::vector<dos::ListedEntry>& entries) override;
+    // The listing kept, itself: a writer's look at a directory of thousands copies nothing.
+    int ListShared(const std::string& path, dos::SharedListing& entries) override;
     bool TellsCaseApart(const std::string& dir) override;
     int Publish(int fd, const std::string& path) override;
     int RemoveLeftUnnamed(const std::string& path) override;
@@ -29,11 +32,16 @@ class ListingsOnce final : public dos::ForwardingHost {
     int Unlink(const std::string& path) override;
 
   private:
+    using Listing = std::shared_ptr<std::vector<dos::ListedEntry>>;
+
     // Adds the entry `path` to the listing kept of its directory, or takes it out.
     void Add(const std::string& path, dos::ListedKind kind);
     void Remove(const std::string& path);
+    // A kept listing, to be changed: copied first while a reader still holds it, so that what
+    // the reader holds stays as it was.
+    static std::vector<dos::ListedEntry>& Changeable(Listing& kept);
 
-    std::map<std::string, std::vector<dos::ListedEntry>> listings_;
+    std::map<std::string, Listing> listings_;  // by directory
     std::map<std::string, bool> case_apart_;
 };
 

@@ -246,6 +246,7 @@ std::string WriteMessage(const dos::Dos& dos, std::string_view directory,
     }
     // The host's tossers take 1.msg for their high-water mark and never send it.
     NumberSequence numbers(ScanMessageNumbers(dir, form), host ? 2 : 1);
+    dir.DropListing();
 
     // The 291 bytes go into a file nobody can see yet; only then does it get its number, so a
     // mailer never finds a torn message.

@@ -12,7 +12,7 @@ dos::DosError OutputDir::Open(const dos::Dos& dos, std::string_view directory,
                               std::string_view sample_tail, OutputForm form) {
     dos_ = &dos;
     form_ = form;
-    entries_.clear();
+    entries_ = std::make_shared<const std::vector<dos::ListedEntry>>();
     const std::string first = std::string(directory) + std::string(sample_tail);
     std::string last;
     if (form == OutputForm::kHost) {
@@ -31,10 +31,10 @@ dos::DosError OutputDir::Open(const dos::Dos& dos, std::string_view directory,
         room_ = dos::kMaxPath - (dos.FExpand(first).size() - sample_tail.size());
     }
     stem_ = last.substr(0, last.size() - std::min(last.size(), sample_tail.size()));
-    if (dos.host().ListEntries(host_dir_, entries_) < 0) entries_.clear();
+    dos.host().ListShared(host_dir_, entries_);  // empty when it fails
     // Hidden temporary files that killed runs left behind go now (a name this system writes
     // never begins with a dot, so nothing else is asked about).
-    for (const dos::ListedEntry& entry : entries_) {
+    for (const dos::ListedEntry& entry : *entries_) {
         if (entry.name.starts_with(".~")) {
             dos.host().RemoveLeftUnnamed(dos::JoinHostPath(host_dir_, entry.name));
         }

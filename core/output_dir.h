@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,11 @@ class OutputDir {
     dos::DosError Open(const dos::Dos& dos, std::string_view directory,
                        std::string_view sample_tail, OutputForm form);
 
-    const std::vector<dos::ListedEntry>& entries() const { return entries_; }
+    const std::vector<dos::ListedEntry>& entries() const { return *entries_; }
+    // Lets go of the listing; entries() is empty after. A writer does once it has read what it
+    // needs and before it publishes: a host that keeps its listings (ListingsOnce) then adds the
+    // new name to the one it keeps in place instead of to a copy.
+    void DropListing() { entries_ = std::make_shared<const std::vector<dos::ListedEntry>>(); }
 
     // The rest of a listed name after the stem, or false when the name does not begin with the
     // stem (in DOS form without regard to case).
@@ -68,7 +73,7 @@ class OutputDir {
     std::string host_dir_;
     std::string stem_;
     size_t room_ = 0;  // DOS form: the longest tail whose full name holds 79 characters
-    std::vector<dos::ListedEntry> entries_;
+    dos::SharedListing entries_ = std::make_shared<const std::vector<dos::ListedEntry>>();
 };
 
 }  // namespace core

@@ -170,6 +170,7 @@ std::string WriteTicFile(const dos::Dos& dos, std::string_view directory, uint32
     // The names the listing shows taken are passed over without a try; one taken since (by a
     // run at the same moment) is found by its publish.
     const std::vector<bool> taken = TakenFrom(dir, digits, form);
+    dir.DropListing();
     for (uint32_t distance = 0; distance < tries; ++distance) {
         if (digits_count && distance < taken.size() && taken[distance]) continue;
         const std::string tail = tail_of(digits + distance);

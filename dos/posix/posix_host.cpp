@@ -12,6 +12,7 @@
 #include <sys/vfs.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -455,6 +456,12 @@ int PosixHost::ListEntries(const std::string& path, std::vector<ListedEntry>& en
     // the directory and a buffer on the heap to every listing.
     const int fd = Retry([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (fd < 0) return fd;
+    // Room for every entry at once, from the directory's size (which grows by some 20 to 30
+    // bytes an entry on the usual file systems): a listing of thousands is not copied over and
+    // over as it grows. Room not filled is never touched.
+    if (struct stat info; ::fstat(fd, &info) == 0 && info.st_size > 32768) {
+        entries.reserve(std::min<size_t>(static_cast<size_t>(info.st_size) / 16, size_t{1} << 22));
+    }
     alignas(alignof(struct dirent64)) char buffer[32768];
     while (true) {
         const ssize_t got = Retry([&] { return ::getdents64(fd, buffer, sizeof(buffer)); });

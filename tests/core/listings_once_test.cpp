@@ -49,6 +49,14 @@ TEST(ListingsOnce, ReadsADirectoryOnceAndKeepsItsOwnChangesInIt) {
     EXPECT_EQ(Names(host, temp.path()), (std::vector<std::string>{"c", "d"}));
     EXPECT_EQ(counted.Calls(HostCall::kListDir), 1);
 
+    // A listing handed out shared stays as it was when a change follows.
+    dos::SharedListing held;
+    ASSERT_EQ(host.ListShared(temp.path(), held), 0);
+    ASSERT_EQ(host.Unlink(temp / "c"), 0);
+    EXPECT_EQ(held->size(), 2u);
+    EXPECT_EQ(Names(host, temp.path()), (std::vector<std::string>{"d"}));
+    EXPECT_EQ(counted.Calls(HostCall::kListDir), 1);
+
     // A listing that failed is not kept: the directory made since is read.
     std::vector<std::string> names;
     EXPECT_EQ(host.ListDir(temp / "later", names), -ENOENT);

@@ -14,7 +14,9 @@ namespace dos {
 // change a few calls (fail them, refuse them, confine them, show entries that are not there)
 // and leave the others alone, as the tests' fault injection and the fuzzers' confinement do. A
 // derived host overrides only what it changes and calls the base's version for the real result.
-// Every call of Host is forwarded here, so a call added to the interface is added here once.
+// Every call of Host is forwarded here, so a call added to the interface is added here once;
+// ListShared alone keeps its default, which goes through this host's ListEntries, so that a
+// derived host that changes listings changes the shared ones too.
 class ForwardingHost : public Host {
   public:
     ForwardingHost();                     // forwards to its own MakePlatformHost()

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,9 @@ struct ListedEntry {
     std::string name;
     ListedKind kind = ListedKind::kUnknown;
 };
+
+// A listing that several readers may hold at once, unchanged.
+using SharedListing = std::shared_ptr<const std::vector<ListedEntry>>;
 
 // How DOS paths name the host's files.
 //   kOneRoot:    every drive letter names the host root "/", and each name is looked up exactly
@@ -116,6 +120,16 @@ class Host {
     virtual int ListEntries(const std::string& path, std::vector<ListedEntry>& entries) = 0;
     // The names of ListEntries alone.
     int ListDir(const std::string& path, std::vector<std::string>& names);
+    // ListEntries into a listing that is shared, never null (empty on failure): a host that
+    // keeps the listings it read hands out the one it keeps instead of a copy. This default
+    // reads the directory through ListEntries.
+    virtual int ListShared(const std::string& path, SharedListing& entries) {
+        auto listing = std::make_shared<std::vector<ListedEntry>>();
+        const int result = ListEntries(path, *listing);
+        if (result < 0) listing->clear();
+        entries = std::move(listing);
+        return result;
+    }
     // Stat of the entry `path` itself: a symbolic link is not followed (a dangling one is
     // found too). A host without it answers -ENOSYS (this default).
     virtual int StatEntry(const std::string& path, HostStat& stat) {

@@ -45,8 +45,12 @@ std::string DosDirFromDrivePath(std::string_view host_dir);
 char DriveOf(std::string_view path);
 
 // ASCII letters only, as DOS compares names.
-char AsciiUpper(char c);
-char AsciiLower(char c);
+constexpr char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+constexpr char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace dos
