@@ -92,10 +92,10 @@ void ListingsOnce::Add(const std::string& path, dos::ListedKind kind) {
 }
 
 void ListingsOnce::Remove(const std::string& path) {
-    const auto [dir, name] = Split(path);
-    if (const auto kept = listings_.find(dir); kept != listings_.end()) {
+    const std::pair<std::string, std::string> split = Split(path);
+    if (const auto kept = listings_.find(split.first); kept != listings_.end()) {
         std::erase_if(Changeable(kept->second),
-                      [&](const dos::ListedEntry& entry) { return entry.name == name; });
+                      [&](const dos::ListedEntry& entry) { return entry.name == split.second; });
     }
 }
 
