@@ -456,19 +456,25 @@ int PosixHost::ListEntries(const std::string& path, std::vector<ListedEntry>& en
     // the directory and a buffer on the heap to every listing.
     const int fd = Retry([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (fd < 0) return fd;
-    // Room for every entry at once, from the directory's size (which grows by some 20 to 30
-    // bytes an entry on the usual file systems): a listing of thousands is not copied over and
-    // over as it grows. Room not filled is never touched.
-    if (struct stat info; ::fstat(fd, &info) == 0 && info.st_size > 32768) {
-        entries.reserve(std::min<size_t>(static_cast<size_t>(info.st_size) / 16, size_t{1} << 22));
-    }
     alignas(alignof(struct dirent64)) char buffer[32768];
+    bool first_read = true;
     while (true) {
         const ssize_t got = Retry([&] { return ::getdents64(fd, buffer, sizeof(buffer)); });
         if (got <= 0) {
             ::close(fd);
             return got < 0 ? static_cast<int>(got) : 0;
         }
+        // A directory that fills the first read may hold thousands: room for all its entries
+        // at once, from its size (which grows by some 20 to 30 bytes an entry on the usual file
+        // systems), so that the listing is not copied over and over as it grows. Room not
+        // filled is never touched.
+        if (first_read && static_cast<size_t>(got) > sizeof(buffer) / 2) {
+            if (struct stat info; ::fstat(fd, &info) == 0) {
+                entries.reserve(
+                    std::min<size_t>(static_cast<size_t>(info.st_size) / 16, size_t{1} << 22));
+            }
+        }
+        first_read = false;
         for (ssize_t at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
             const std::string_view name = entry->d_name;
