@@ -10,6 +10,7 @@
 #include "dos/dos.h"
 #include "dos/file.h"
 #include "dos/host.h"
+#include "dos/host_lookup.h"
 #include "dos/host_name.h"
 #include "dos/run_time_error.h"
 #include "listings_once.h"
@@ -77,10 +78,6 @@ HatchStatus ReadCrc(const dos::Dos& dos, const std::string& host_path, FileCrc& 
     }
     crc = read;
     return HatchStatus::kHatched;
-}
-
-std::string_view LastComponent(std::string_view host_path) {
-    return host_path.substr(host_path.rfind('/') + 1);
 }
 
 }  // namespace
@@ -151,7 +148,7 @@ HatchOutcome Hatch(const dos::Dos& caller_dos, const HatchRecord& record,
     if (make_tic) {
         const bool host_tic = tic_form == OutputForm::kHost;
         const std::string file_line =
-            host_tic ? std::string(LastComponent(file_host_path)) : TicFileLineName(file_name);
+            host_tic ? std::string(dos::HostNameOf(file_host_path)) : TicFileLineName(file_name);
         std::optional<HostTicLines> host_lines;
         if (host_tic) host_lines = HostTicLines{crc.length, dos.EpochSeconds()};
         tic_name = WriteTicFile(dos, tic_dir, digits, tic_form,

@@ -1,7 +1,7 @@
 #include "listings_once.h"
 
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "dos/host_lookup.h"
 
@@ -67,35 +67,22 @@ int ListingsOnce::Unlink(const std::string& path) {
     return result;
 }
 
-namespace {
-
-// The directory of a host path, and the name in it: "/x/a" -> "/x", "a"; "/a" -> "/", "a".
-std::pair<std::string, std::string> Split(const std::string& path) {
-    std::string dir = dos::HostDirOf(path);
-    size_t start = dir.size();
-    if (start < path.size() && (path[start] == '/' || path[start] == '\\')) ++start;
-    return {std::move(dir), path.substr(start)};
-}
-
-}  // namespace
-
 std::vector<dos::ListedEntry>& ListingsOnce::Changeable(Listing& kept) {
     if (kept.use_count() > 1) kept = std::make_shared<std::vector<dos::ListedEntry>>(*kept);
     return *kept;
 }
 
 void ListingsOnce::Add(const std::string& path, dos::ListedKind kind) {
-    auto [dir, name] = Split(path);
-    if (const auto kept = listings_.find(dir); kept != listings_.end()) {
-        Changeable(kept->second).push_back({std::move(name), kind});
+    if (const auto kept = listings_.find(dos::HostDirOf(path)); kept != listings_.end()) {
+        Changeable(kept->second).push_back({std::string(dos::HostNameOf(path)), kind});
     }
 }
 
 void ListingsOnce::Remove(const std::string& path) {
-    const std::pair<std::string, std::string> split = Split(path);
-    if (const auto kept = listings_.find(split.first); kept != listings_.end()) {
+    if (const auto kept = listings_.find(dos::HostDirOf(path)); kept != listings_.end()) {
+        const std::string_view name = dos::HostNameOf(path);
         std::erase_if(Changeable(kept->second),
-                      [&](const dos::ListedEntry& entry) { return entry.name == split.second; });
+                      [&](const dos::ListedEntry& entry) { return entry.name == name; });
     }
 }
 

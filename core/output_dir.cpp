@@ -17,7 +17,7 @@ dos::DosError OutputDir::Open(const dos::Dos& dos, std::string_view directory,
     std::string last;
     if (form == OutputForm::kHost) {
         host_dir_ = dos::HostDirOf(first);
-        last = first.substr(first.find_last_of('/') + 1);
+        last = std::string(dos::HostNameOf(first));
     } else {
         if (const dos::DosError error = dos.TryHostDir(first, host_dir_, last);
             error != dos::DosError::kNone) {

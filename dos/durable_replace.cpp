@@ -32,14 +32,6 @@ bool SameFile(const HostStat& a, const HostStat& b) {
     return a.device == b.device && a.inode == b.inode;
 }
 
-// The last name of a host path: "/usr/bin/gostrel" -> "gostrel", "C:\\FIDO\\GOSTREL.EXE" ->
-// "GOSTREL.EXE".
-std::string NameOf(const std::string& path, const Host& host) {
-    const char* separators = host.Drives() == HostDrives::kRealDrives ? "/\\" : "/";
-    const size_t slash = path.find_last_of(separators);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 bool IsReplacementName(std::string_view name, std::string_view target_name) {
@@ -53,7 +45,7 @@ bool IsReplacementName(std::string_view name, std::string_view target_name) {
 }
 
 void RemoveAbandonedReplacements(Host& host, const std::string& target) {
-    const std::string target_name = NameOf(target, host);
+    const std::string_view target_name = HostNameOf(target);
     std::vector<std::string> names;
     if (host.ListDir(HostDirOf(target), names) < 0) return;
     for (const std::string& name : names) {

@@ -43,12 +43,27 @@ std::string JoinHostPath(const std::string& dir, std::string_view name) {
     return path;
 }
 
+namespace {
+
+// Where the last separator of a host path is; npos for a bare name. A path with a drive takes
+// '/' as well as '\\'; any other path only '/', so a '\\' stays part of a POSIX name.
+size_t LastSeparator(std::string_view host_path) {
+    return host_path.find_last_of(SeparatorOf(host_path) == '/' ? "/" : "/\\");
+}
+
+}  // namespace
+
 std::string HostDirOf(std::string_view host_path) {
-    const size_t slash = host_path.find_last_of(SeparatorOf(host_path) == '/' ? "/" : "/\\");
+    const size_t slash = LastSeparator(host_path);
     if (slash == std::string_view::npos) return ".";
     // The root keeps its separator: "/" and "C:\\".
     const bool root = slash == 0 || (slash == 2 && SeparatorOf(host_path) == '\\');
     return std::string(host_path.substr(0, root ? slash + 1 : slash));
+}
+
+std::string_view HostNameOf(std::string_view host_path) {
+    const size_t slash = LastSeparator(host_path);
+    return slash == std::string_view::npos ? host_path : host_path.substr(slash + 1);
 }
 
 namespace {

@@ -333,7 +333,7 @@ int PosixHost::PublishTemporary(const std::string& temporary, const std::string&
 
 int PosixHost::RemoveLeftUnnamed(const std::string& path) {
     // Only the names CreateUnnamed makes: ".~" and sixteen hexadecimal digits.
-    const std::string_view name = std::string_view(path).substr(path.find_last_of('/') + 1);
+    const std::string_view name = HostNameOf(path);
     if (name.size() != 18 || !name.starts_with(".~") ||
         name.find_first_not_of("0123456789abcdef", 2) != std::string_view::npos) {
         return -EINVAL;

@@ -101,6 +101,33 @@ TEST(FindHostEntry, ProbingALargeDirectoryFindsWhatAListingFinds) {
     }
 }
 
+// A host path splits into its directory and its last name, and joins back; a '\\' is a
+// separator only in a path with a drive.
+TEST(HostPath, SplitsIntoDirectoryAndNameAndJoinsBack) {
+    struct Case {
+        const char* path;
+        const char* dir;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"/tmp/t/a", "/tmp/t", "a"},
+        {"/a", "/", "a"},
+        {"/tmp/a\\b", "/tmp", "a\\b"},
+        {"C:\\x\\a", "C:\\x", "a"},
+        {"C:\\a", "C:\\", "a"},
+        {"C:\\x/a", "C:\\x", "a"},
+        {"a", ".", "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(dos::HostDirOf(c.path), c.dir);
+        EXPECT_EQ(dos::HostNameOf(c.path), c.name);
+        if (std::string(c.dir) != "." && std::string(c.path) != "C:\\x/a") {
+            EXPECT_EQ(dos::JoinHostPath(c.dir, c.name), c.path);
+        }
+    }
+}
+
 TEST_F(LookupTest, NewNamesGetTheUpperCaseSpelling) {
     temp_.MakeDir("netmail");
     std::string host_path;

@@ -24,6 +24,9 @@ std::string JoinHostPath(const std::string& dir, std::string_view name);
 // The directory of a host path: "/tmp/t/a" -> "/tmp/t", "/a" -> "/", "C:\\x\\a" -> "C:\\x",
 // "C:\\a" -> "C:\\"; "." for a bare name.
 std::string HostDirOf(std::string_view host_path);
+// The last name of a host path, what HostDirOf leaves out: "/tmp/t/a" -> "a", "C:\\x\\a" ->
+// "a"; a bare name is its own.
+std::string_view HostNameOf(std::string_view host_path);
 
 // The host name of `name` in host directory `dir`: the exact name when it exists, else the
 // first name in byte order equal to it without regard to ASCII case (on a host with real
