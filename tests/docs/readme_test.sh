@@ -15,16 +15,9 @@ set -euo pipefail
 src=$(realpath "$1")
 build=$(realpath "$2")
 
-crashmail_bin=$(PATH=$PATH:/usr/sbin:/sbin command -v crashmail || true)
-binkd_bin=$(PATH=$PATH:/usr/sbin:/sbin command -v binkd || true)
-if [ -z "$crashmail_bin" ] || [ -z "$binkd_bin" ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "SKIP: needs crashmail and binkd (sudo apt-get install crashmail binkd)"
-        exit 77
-    fi
-    echo "FAIL: crashmail or binkd is missing; scripts/install-deps.sh installs them" >&2
-    exit 1
-fi
+# shellcheck source=../support/binkd_uplink.sh
+. "$(dirname "$0")/../support/binkd_uplink.sh"
+find_fidonet_tools
 for program in gostrel vindry kxmake msgdump settingscopy; do
     [ -x "$build/bin/$program" ] || { echo "$build/bin/$program is not built: skipped"; exit 77; }
 done
@@ -41,8 +34,6 @@ fi
 # 15 characters, and /tmp/h.XXXXXX is 13.
 home=$(mktemp -d /tmp/h.XXXXXX)
 work=$(mktemp -d)
-# shellcheck source=../support/binkd_uplink.sh
-. "$(dirname "$0")/../support/binkd_uplink.sh"
 cleanup() {
     local status=$?
     stop_uplink
@@ -123,15 +114,7 @@ grep -qxF "Succesfully hatched $fido/out/news.txt" <(tr -d '\r' <"$work/out") ||
     fail "gostrel did not say it hatched $fido/out/news.txt"
 
 # The uplink received the file and its TIC file, byte for byte, and the TIC is the README's.
-wait_for_session() {
-    local _
-    for _ in $(seq 1 600); do
-        grep -qF 'done (from 2:280/1.5@fidonet, OK' "$work/uplink/binkd.log" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
-wait_for_session || fail "the uplink logged no complete session with 2:280/1.5"
+wait_for_session 60 || fail "the uplink logged no complete session with 2:280/1.5"
 stop_uplink
 received_tic=$(cd "$work/uplink/inbound" && ls -- kx*.tic 2>/dev/null || true)
 if [ "$(wc -w <<<"$received_tic")" -ne 1 ]; then

@@ -25,21 +25,12 @@ gostrel_bin=$(realpath "${2:?$usage}")
 kxmake_bin=$(realpath "${3:?$usage}")
 case $form in host | dos) ;; *) echo "$usage" >&2; exit 2 ;; esac
 
-crashmail_bin=$(PATH=$PATH:/usr/sbin:/sbin command -v crashmail || true)
-binkd_bin=$(PATH=$PATH:/usr/sbin:/sbin command -v binkd || true)
-if [ -z "$crashmail_bin" ] || [ -z "$binkd_bin" ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "SKIP: needs crashmail and binkd (sudo apt-get install crashmail binkd)"
-        exit 77
-    fi
-    echo "FAIL: crashmail or binkd is missing; scripts/install-deps.sh installs them" >&2
-    exit 1
-fi
+# shellcheck source=../support/binkd_uplink.sh
+. "$(dirname "$0")/../support/binkd_uplink.sh"
+find_fidonet_tools
 
 # Each step ends within this many seconds; the uplink's server lives at most through all of them.
 step_seconds=60
-# shellcheck source=../support/binkd_uplink.sh
-. "$(dirname "$0")/../support/binkd_uplink.sh"
 # The tree stays short: the message's subject holds two absolute paths in 71 characters.
 top=$(mktemp -d /tmp/hf.XXXXXX)
 
@@ -71,15 +62,6 @@ show_logs() {
 }
 # Names in DIR, one a line, in byte order; nothing for an empty directory.
 entries() { (cd "$1" && LC_ALL=C ls -A); }
-# Waits until FILE holds a line with TEXT; false when it has not after one step's time.
-wait_for_line() {
-    local _
-    for _ in $(seq 1 $((step_seconds * 10))); do
-        grep -qF -- "$2" "$1" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # CRC-32 of FILE as eight upper-case hex digits, from gzip's trailer (its first four bytes are
 # the CRC-32 of the data, least significant first): gzip and od are on every Debian system.
@@ -90,8 +72,7 @@ crc32_of() {
 }
 
 # ---- our point: the file to hatch, gostrel's template, crashmail's settings
-mkdir -p "$top/netmail" "$top/tic" "$top/files" "$top/outbound" "$top/inbound" "$top/tmp" \
-    "$top/uplink/inbound" "$top/uplink/insecure" "$top/uplink/outbound"
+mkdir -p "$top/netmail" "$top/tic" "$top/files" "$top/outbound" "$top/inbound" "$top/tmp"
 cp "$gostrel_bin" "$top/gostrel"
 file_name=news0394.txt
 printf 'Point news, week 11.\r\nNothing happened, and we hatched it anyway.\r\n' \
@@ -160,7 +141,7 @@ flow_files=$(cd outbound && { LC_ALL=C ls -A -- *.?lo *.?ut 2>/dev/null || true;
 timeout $step_seconds "$binkd_bin" -p -P 2:280/1 "$top/binkd.cfg" >binkd.out 2>&1 ||
     fail "binkd -p -P 2:280/1 ended with status $?"
 # The server has the session's files in place once it logs the session's end.
-wait_for_line uplink/binkd.log 'done (from 2:280/1.5@fidonet, OK' ||
+wait_for_session $step_seconds ||
     fail "the uplink logged no complete session with 2:280/1.5"
 grep -qF 'pwd protected session' uplink/binkd.log || fail "the session had no password"
 stop_uplink
@@ -180,16 +161,16 @@ if [ "$form" = host ]; then
             fail "the uplink's $file_name is not the hatched file"
         cmp "tic/$tic_name" "uplink/inbound/$tic_name" >&2 ||
             fail "the uplink's $tic_name is not gostrel's"
-        tic_crc=$(tr -d '\r' <"uplink/inbound/$tic_name" | sed -n 's/^CRC //p')
+        tic_text=$(tr -d '\r' <"uplink/inbound/$tic_name")
+        tic_crc=$(sed -n 's/^CRC //p' <<<"$tic_text")
         file_crc=$(crc32_of "uplink/inbound/$file_name")
         [ "$tic_crc" = "$file_crc" ] ||
             fail "the TIC says CRC '$tic_crc', the file's CRC-32 is $file_crc"
-        tic_file=$(tr -d '\r' <"uplink/inbound/$tic_name" | sed -n 's/^File //p')
+        tic_file=$(sed -n 's/^File //p' <<<"$tic_text")
         [ "$tic_file" = "$file_name" ] ||
             fail "the TIC names the file '$tic_file', the uplink received $file_name"
         # The lines TIC processors ask for (FSC-0087): the uplink as To, the size the uplink
         # can check the file by, and our system on the Path with the hatch's time.
-        tic_text=$(tr -d '\r' <"uplink/inbound/$tic_name")
         tic_size=$(sed -n 's/^Size //p' <<<"$tic_text")
         file_size=$(stat -c %s "uplink/inbound/$file_name")
         [ "$tic_size" = "$file_size" ] ||
