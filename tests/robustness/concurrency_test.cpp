@@ -21,13 +21,6 @@ using testing_support::WriteHostFile;
 
 using Message = core::StoredMessage;
 
-std::string FileLine(const std::string& tic, const std::string& keyword) {
-    const size_t at = tic.find("\r\n" + keyword);
-    if (at == std::string::npos) return "";
-    const size_t start = at + 2 + keyword.size();
-    return tic.substr(start, tic.find("\r\n", start) - start);
-}
-
 TEST(Concurrency, FiftyHatchesAtOnceEachWriteTheirOwnMessageAndTic) {
     constexpr int kRuns = 50;
     Installation box;
@@ -71,7 +64,7 @@ TEST(Concurrency, FiftyHatchesAtOnceEachWriteTheirOwnMessageAndTic) {
         ASSERT_FALSE(tic.empty()) << tic_name;
         // The TIC file it names describes that very file.
         const std::string base = file.substr(file.rfind('\\') + 1);
-        EXPECT_EQ(FileLine(tic, "File "), base);
+        EXPECT_EQ(robustness::TicLine(tic, "File "), base);
         EXPECT_EQ(robustness::Count(tic, "\r\n"), 9u);
         hatched.insert(base);
         named_tics.insert(tic_name);
@@ -81,7 +74,7 @@ TEST(Concurrency, FiftyHatchesAtOnceEachWriteTheirOwnMessageAndTic) {
     // Every file's TIC carries that file's own CRC: no TIC was written twice.
     std::set<std::string> crcs;
     for (const std::string& tic_name : tics) {
-        crcs.insert(FileLine(ReadHostFile(box.work("TIC/" + tic_name)), "CRC "));
+        crcs.insert(robustness::TicLine(ReadHostFile(box.work("TIC/" + tic_name)), "CRC "));
     }
     EXPECT_EQ(crcs.size(), static_cast<size_t>(kRuns));
     RecordProperty("parallel_runs", kRuns);

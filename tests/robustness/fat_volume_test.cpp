@@ -2,12 +2,12 @@
 // share. The image is made by mkfs.vfat and mounted by the kernel's driver where this machine
 // has one, else through fusefat (which offers no rename that refuses to replace either).
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -17,6 +17,7 @@
 #include "dos/host.h"
 #include "dos/posix/posix_host.h"
 #include "robustness_support.h"
+#include "support/file_time.h"
 
 namespace {
 
@@ -91,13 +92,6 @@ class FatVolume {
     std::string why_not_;
 };
 
-std::string Line(const std::string& text, const std::string& keyword) {
-    const size_t at = text.find("\r\n" + keyword);
-    if (at == std::string::npos) return "";
-    const size_t start = at + 2 + keyword.size();
-    return text.substr(start, text.find("\r\n", start) - start);
-}
-
 class FatVolumeTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -141,8 +135,7 @@ TEST_F(FatVolumeTest, BothFormsHatchWithoutReplacingOrLeavingAnything) {
         const std::string left = tree + "/TIC/.~0123456789abcdef";
         WriteHostFile(left, "killed");
         constexpr time_t k1990 = 631152000;
-        const struct timespec dates[2] = {{k1990, 0}, {k1990, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, left.c_str(), dates, 0), 0);
+        ASSERT_TRUE(testing_support::SetLastWrite(left, k1990));
         // The file to hatch lies beside the volume: a host-form subject holds its whole path.
         WriteHostFile(fat_.dir() + "/F.ZIP", "123456789");
         const std::string dos_tree = dos::DosDirFromHost(tree);
@@ -167,7 +160,7 @@ TEST_F(FatVolumeTest, BothFormsHatchWithoutReplacingOrLeavingAnything) {
                   (std::vector<std::string>{"1.MSG", c.next_message[0], c.next_message[1]}));
         for (int i = 0; i < 2; ++i) {
             const std::string tic = ReadHostFile(tree + "/TIC/" + c.next_tic[i]);
-            EXPECT_EQ(Line(tic, "CRC "), "CBF43926") << tic;
+            EXPECT_EQ(robustness::TicLine(tic, "CRC "), "CBF43926") << tic;
             const std::string message = ReadHostFile(tree + "/NETMAIL/" + c.next_message[i]);
             ASSERT_EQ(message.size(), sizeof(core::StoredMessage::bytes));
             EXPECT_NE(message.find(c.next_tic[i]), std::string::npos) << "the subject names it";
@@ -206,7 +199,7 @@ TEST_F(FatVolumeTest, ParallelHatchesNeverShareOrLoseAName) {
     std::set<std::string> files;
     for (const std::string& tic : tics) {
         EXPECT_EQ(tic.rfind("KX", 0), 0u) << "no temporary name is left: " << tic;
-        files.insert(Line(ReadHostFile(tree + "/TIC/" + tic), "File "));
+        files.insert(robustness::TicLine(ReadHostFile(tree + "/TIC/" + tic), "File "));
     }
     EXPECT_EQ(files.size(), static_cast<size_t>(kRuns));
     for (const std::string& message : messages) {

@@ -45,6 +45,13 @@ size_t Count(std::string_view text, std::string_view needle) {
     return count;
 }
 
+std::string TicLine(const std::string& tic, const std::string& keyword) {
+    const size_t at = tic.find("\r\n" + keyword);
+    if (at == std::string::npos) return "";
+    const size_t start = at + 2 + keyword.size();
+    return tic.substr(start, tic.find("\r\n", start) - start);
+}
+
 bool HasControlBytes(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);

@@ -27,6 +27,10 @@ std::string LogTrailer(std::string_view log_name);
 // Counts how often `needle` occurs in `text`.
 size_t Count(std::string_view text, std::string_view needle);
 
+// The rest of the line of a TIC text that begins with `keyword` ("CRC " -> "CBF43926"); "" when
+// no line after the first does.
+std::string TicLine(const std::string& tic, const std::string& keyword);
+
 // True when `text` holds a byte a terminal takes as a control: below 32 other than CR and LF,
 // 127, or 0x80 to 0x9F.
 bool HasControlBytes(std::string_view text);
