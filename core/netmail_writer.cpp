@@ -156,19 +156,7 @@ std::string_view StripPoint(std::string_view address) {
 
 std::string MessageDateTime(const dos::Dos& dos) {
     const dos::DateTime now = dos.Now();
-    const int month = std::clamp(now.month, 1, 12);
-    std::string text = TwoDigits(static_cast<unsigned>(now.day));
-    text += ' ';
-    text += MonthNames[static_cast<size_t>(month)];
-    text += ' ';
-    text += TwoDigits(static_cast<unsigned>(TwoDigitYear(now.year)));
-    text += "  ";
-    text += TwoDigits(static_cast<unsigned>(now.hour));
-    text += ':';
-    text += TwoDigits(static_cast<unsigned>(now.minute));
-    text += ':';
-    text += TwoDigits(static_cast<unsigned>(now.second));
-    return text;
+    return DayMonthYear(now) + "  " + ClockTime(now);
 }
 
 void BuildMessage(const dos::Dos& dos, const HatchRecord& record, std::string_view tic_name,

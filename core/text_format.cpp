@@ -1,5 +1,6 @@
 #include "core/text_format.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "dos/path.h"
@@ -24,5 +25,18 @@ std::string TwoDigits(unsigned value) {
 }
 
 int TwoDigitYear(int year) { return ((year % 100) + 100) % 100; }
+
+std::string DayMonthYear(const dos::DateTime& when) {
+    const int month = std::clamp(when.month, 1, 12);
+    return TwoDigits(static_cast<unsigned>(when.day)) + " " +
+           std::string(MonthNames[static_cast<size_t>(month)]) + " " +
+           TwoDigits(static_cast<unsigned>(TwoDigitYear(when.year)));
+}
+
+std::string ClockTime(const dos::DateTime& when) {
+    return TwoDigits(static_cast<unsigned>(when.hour)) + ":" +
+           TwoDigits(static_cast<unsigned>(when.minute)) + ":" +
+           TwoDigits(static_cast<unsigned>(when.second));
+}
 
 }  // namespace core

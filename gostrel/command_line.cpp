@@ -1,6 +1,5 @@
 #include "gostrel/command_line.h"
 
-#include "core/hatch_record.h"
 #include "core/text_format.h"
 
 namespace gostrel {

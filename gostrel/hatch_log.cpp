@@ -18,17 +18,11 @@ constexpr char kEndOfFile = 26;
 
 }  // namespace
 
-std::string TimeText(const dos::DateTime& now) {
-    return core::TwoDigits(static_cast<unsigned>(now.hour)) + ":" +
-           core::TwoDigits(static_cast<unsigned>(now.minute)) + ":" +
-           core::TwoDigits(static_cast<unsigned>(now.second));
-}
+std::string TimeText(const dos::DateTime& now) { return core::ClockTime(now); }
 
 std::string DateText(const dos::DateTime& now) {
-    return std::string(DayNames[static_cast<size_t>(now.weekday % 7)]) + " " +
-           core::TwoDigits(static_cast<unsigned>(now.day)) + " " +
-           std::string(core::MonthNames[static_cast<size_t>(now.month)]) + " " +
-           core::TwoDigits(static_cast<unsigned>(core::TwoDigitYear(now.year)));
+    return std::string(core::DayNames[static_cast<size_t>(now.weekday % 7)]) + " " +
+           core::DayMonthYear(now);
 }
 
 HatchLog::HatchLog(const dos::Dos& dos, std::string_view log_path, std::string_view program_name)

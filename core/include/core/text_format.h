@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "dos/clock.h"
+
 // The text and date pieces the TIC file, the message date and the hatch log are built from.
 namespace core {
 
@@ -23,5 +25,11 @@ inline constexpr std::array<std::string_view, 13> MonthNames = {
 // "Sun".."Sat", indexed by the clock's weekday, 0 = Sunday.
 inline constexpr std::array<std::string_view, 7> DayNames = {"Sun", "Mon", "Tue", "Wed",
                                                              "Thu", "Fri", "Sat"};
+
+// The date as the message and the hatch log write it: 15 March 1994 -> "15 Mar 94" (a month
+// outside 1..12 is taken as the nearest).
+std::string DayMonthYear(const dos::DateTime& when);
+// The time of day: 9:05:03 -> "09:05:03".
+std::string ClockTime(const dos::DateTime& when);
 
 }  // namespace core

@@ -1,12 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "core/hatch_record.h"
-#include "core/text_format.h"
 #include "dos/clock.h"
 #include "dos/run_time_error.h"
 
@@ -16,8 +13,6 @@ class File;
 }  // namespace dos
 
 namespace gostrel {
-
-using core::DayNames;
 
 // 9:05:03 -> "09:05:03".
 std::string TimeText(const dos::DateTime& now);

@@ -12,6 +12,12 @@
 
 namespace tui {
 
+// A pasted text as one line: each run of line breaks (CR, LF, CR LF, empty lines among them)
+// becomes one blank, line breaks at its start and end are dropped, a tab is a blank, and other
+// control bytes (0x00..0x1F, 0x7F) are dropped.
+// "MyTool v1.0\r\n(c) 1995\r\n\r\nFreeware\r\n" -> "MyTool v1.0 (c) 1995 Freeware"
+std::string PastedLine(std::string_view text);
+
 // A one-row text field of at most `max_length` bytes (1..255), scrolling horizontally when the
 // text is wider than the field (arrows at the ends show hidden text). Keys: printable
 // characters, Left, Right, Home, End, Backspace, Del; a click places the cursor.
@@ -27,11 +33,6 @@ namespace tui {
 // Data: a line may be bound to a text field of a program's record (TextBinding). It then
 // takes the field's size as its maximum, LoadData loads the field's text (all selected) and
 // StoreData hands the line's text over into the field. An unbound line transfers nothing.
-// A pasted text as one line: each run of line breaks (CR, LF, CR LF, empty lines among them)
-// becomes one blank, line breaks at its start and end are dropped, a tab is a blank, and other
-// control bytes (0x00..0x1F, 0x7F) are dropped.
-// "MyTool v1.0\r\n(c) 1995\r\n\r\nFreeware\r\n" -> "MyTool v1.0 (c) 1995 Freeware"
-std::string PastedLine(std::string_view text);
 
 class InputLine : public View {
   public:

@@ -46,10 +46,6 @@ class HatchDialog : public tui::RecordDialog<core::HatchRecord> {
   private:
     friend std::unique_ptr<HatchDialog> NewHatchDialog(VindryApp& app);
 
-    // Builds the hatch dialog, runs it modally on `app` without a data record and destroys it. The
-    // result (kCmOk after Hatch & Exit, kCmCancel otherwise) is not needed.
-    void RunHatchDialog(VindryApp& app);
-
     void Hatch();
     void SaveGostrelFile();
 
