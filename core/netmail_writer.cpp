@@ -56,8 +56,9 @@ struct MessageNumbers {
     // Counts the name part of a message file ("0009" of 0009.MSG); one that does not read as a
     // number is skipped.
     void Add(std::string_view name_part) {
-        uint32_t number = 0;
-        if (!NumberOf(name_part, number)) return;
+        if (uint32_t number = 0; NumberOf(name_part, number)) Mark(number);
+    }
+    void Mark(uint32_t number) {
         used[number] = true;
         highest = std::max(highest, number);
     }
@@ -98,9 +99,9 @@ MessageNumbers ScanMessageNumbers(const OutputDir& dir, OutputForm form) {
     const std::string pattern = dir.stem() + "*.MSG";
     for (const dos::ListedEntry& entry : dir.entries()) {
         const std::string_view name = entry.name;
-        const std::string_view name_part = name.substr(0, name.find('.'));
+        const size_t dot = name.find('.');
+        const std::string_view name_part = name.substr(0, dot);
         if (form == OutputForm::kHost) {
-            const size_t dot = name.find('.');
             if (dot != std::string_view::npos &&
                 dos::EqualsIgnoringCase(name.substr(dot), ".MSG")) {
                 numbers.Add(name_part);
@@ -110,7 +111,7 @@ MessageNumbers ScanMessageNumbers(const OutputDir& dir, OutputForm form) {
                                         dir.KindOf(entry) == dos::HostKind::kRegular) {
             // Only a name that reads as a number is looked at (when the listing could not
             // tell its kind).
-            numbers.Add(name_part);
+            numbers.Mark(number);
         }
         std::string_view tail;
         if (dir.TailOf(name, tail)) {

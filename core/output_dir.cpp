@@ -92,7 +92,7 @@ bool OutputDir::Claim(dos::File& file, std::string_view tail, std::string_view p
     if (error == dos::DosError::kFileExists) return false;
     if (error != dos::DosError::kNone) dos::Check(error, place, file.Detail(error));
     if (const dos::DosError close_error = file.TryClose(); close_error != dos::DosError::kNone) {
-        dos_->host().Unlink(dos::JoinHostPath(host_dir_, stem_ + std::string(tail)));
+        dos_->host().Unlink(file.host_path());  // the name just published
         dos::Check(close_error, place, file.Detail(close_error));
     }
     return true;

@@ -53,21 +53,21 @@ class OutputDir {
     // Creates an unnamed file in the directory (dos::File::TryCreateUnnamedIn); raises
     // RunTimeError at `place` when it cannot.
     void CreateUnnamed(dos::File& file, std::string_view place) const;
-    // Names the unnamed `file` stem + `tail` in the directory, whole and at once: kFileExists
-    // when any entry already has that name (dos::File::TryPublishHost); in DOS form
-    // kPathNotFound when the full name would pass 79 characters. The tail is spelled as the
-    // form writes it (upper case in DOS form).
-    dos::DosError Publish(dos::File& file, std::string_view tail) const;
 
     // Publishes `file` as stem + `tail` and closes it: true when the file has that name, false
     // when the name is taken. Raises RunTimeError at `place` on any other failure, a failed
     // close included (the file then goes again: its text may never have reached the disk).
     bool Claim(dos::File& file, std::string_view tail, std::string_view place) const;
 
-    const std::string& host_dir() const { return host_dir_; }
     const std::string& stem() const { return stem_; }
 
   private:
+    // Names the unnamed `file` stem + `tail` in the directory, whole and at once: kFileExists
+    // when any entry already has that name (dos::File::TryPublishHost); in DOS form
+    // kPathNotFound when the full name would pass 79 characters. The tail is spelled as the
+    // form writes it (upper case in DOS form).
+    dos::DosError Publish(dos::File& file, std::string_view tail) const;
+
     const dos::Dos* dos_ = nullptr;
     OutputForm form_ = OutputForm::kDos;
     std::string host_dir_;

@@ -59,12 +59,11 @@ std::string TicFileLineName(std::string_view file_name) {
 
 std::string PathDate(int64_t seconds_since_epoch) {
     const dos::DateTime utc = dos::UtcDateTime(seconds_since_epoch);
-    char text[96];
-    std::snprintf(text, sizeof(text), "%s %s %2d %02d:%02d:%02d %d UTC",
-                  std::string(DayNames[static_cast<size_t>(utc.weekday % 7)]).c_str(),
-                  std::string(MonthNames[static_cast<size_t>(utc.month)]).c_str(), utc.day,
-                  utc.hour, utc.minute, utc.second, utc.year);
-    return text;
+    char day[8];
+    std::snprintf(day, sizeof(day), "%2d", utc.day);
+    return std::string(DayNames[static_cast<size_t>(utc.weekday % 7)]) + " " +
+           std::string(MonthNames[static_cast<size_t>(utc.month)]) + " " + day + " " +
+           ClockTime(utc) + " " + std::to_string(utc.year) + " UTC";
 }
 
 std::string TicText(const HatchRecord& record, std::string_view file_line_name,

@@ -146,16 +146,18 @@ bool FindHostVariant(Host& host, const std::string& dir, std::string_view name,
         case Probed::kUndecided:
             break;
     }
-    std::vector<std::string> names;
-    if (host.ListDir(dir, names) < 0) return false;
+    SharedListing listing;
+    if (host.ListShared(dir, listing) < 0) return false;
     // An exact name that Stat cannot follow (a dangling link) is still that entry.
-    if (std::find(names.begin(), names.end(), name) != names.end()) {
+    const auto named = [&](const ListedEntry& entry) { return entry.name == name; };
+    if (std::any_of(listing->begin(), listing->end(), named)) {
         found = std::string(name);
         return true;
     }
     // The first variant in byte order, without sorting the whole listing.
     const std::string* first = nullptr;
-    for (const std::string& candidate : names) {
+    for (const ListedEntry& entry : *listing) {
+        const std::string& candidate = entry.name;
         if (EqualsIgnoringCase(candidate, name) && (first == nullptr || candidate < *first)) {
             first = &candidate;
         }

@@ -71,17 +71,18 @@ NameFound FindHostPiece(Host& host, const std::string& dir, std::string_view pie
         found = std::string(piece);
         return NameFound::kFound;
     }
-    std::vector<std::string> names;
-    if (host.ListDir(dir, names) >= 0) {
-        if (std::find(names.begin(), names.end(), piece) != names.end()) {
+    SharedListing listing;
+    if (host.ListShared(dir, listing) >= 0) {
+        const auto named = [&](const ListedEntry& entry) { return entry.name == piece; };
+        if (std::any_of(listing->begin(), listing->end(), named)) {
             found = std::string(piece);
             return NameFound::kFound;
         }
         const std::string* match = nullptr;
-        for (const std::string& candidate : names) {
-            if (!EqualsIgnoringCase(candidate, piece)) continue;
+        for (const ListedEntry& entry : *listing) {
+            if (!EqualsIgnoringCase(entry.name, piece)) continue;
             if (match != nullptr) return NameFound::kAmbiguous;
-            match = &candidate;
+            match = &entry.name;
         }
         if (match != nullptr) {
             found = *match;
