@@ -45,6 +45,8 @@
 
 #include "core/crc32.h"
 #include "core/hatch_record.h"
+#include "core/output_form.h"
+#include "core/tic_writer.h"
 #include "crc32_kernels.h"
 #include "dos/clock.h"
 #include "dos/dos.h"
@@ -355,8 +357,11 @@ bool MakeTree(const std::string& cell, bool host, Crowd crowd, int count) {
         char name[32];
         switch (crowd) {
             case Crowd::kTicFiles:
-                std::snprintf(name, sizeof(name), host ? "TIC/kx%06x.tic" : "TIC/KX%06X.TIC",
-                              (kFrozenDigits + static_cast<unsigned>(i)) & 0xFFFFFF);
+                std::snprintf(
+                    name, sizeof(name), "TIC/%s",
+                    core::TicFileName("", kFrozenDigits + static_cast<unsigned>(i),
+                                      host ? core::OutputForm::kHost : core::OutputForm::kDos)
+                        .c_str());
                 break;
             case Crowd::kMessages:
                 std::snprintf(name, sizeof(name), host ? "NETMAIL/%d.msg" : "NETMAIL/%d.MSG",
@@ -438,18 +443,20 @@ bool MeasureCell(const std::string& cell, int runs, const std::string& gostrel,
     return true;
 }
 
+// The environment that freezes a program's clock; empty, said on standard error, without
+// libfaketime.
 std::vector<std::string> FrozenClock() {
     const std::string library = FakeTimeLibrary();
-    if (library.empty()) return {};
+    if (library.empty()) {
+        std::fprintf(stderr, "hatch_bench: libfaketime is missing (apt-get install libfaketime)\n");
+        return {};
+    }
     return {"LD_PRELOAD=" + library, std::string("FAKETIME=") + kFrozenTime};
 }
 
 int Growth(int runs, const std::string& dir, const std::string& gostrel, std::vector<int> counts) {
     const std::vector<std::string> env = FrozenClock();
-    if (env.empty()) {
-        std::fprintf(stderr, "hatch_bench: libfaketime is missing (apt-get install libfaketime)\n");
-        return 1;
-    }
+    if (env.empty()) return 1;
     if (counts.empty()) counts = {0, 1000, 5000, 20000};
     const std::string cell = dir + "/c";
     std::printf("  %-24s %7s | %9s %6s %7s | %9s %6s %7s\n", "entries present", "", "DOS ms", "x",
@@ -482,10 +489,7 @@ int Growth(int runs, const std::string& dir, const std::string& gostrel, std::ve
 // (each one's files removed after it), both forms: total and median CPU per hatch.
 int Loop(int n, const std::string& dir, const std::string& gostrel) {
     const std::vector<std::string> env = FrozenClock();
-    if (env.empty()) {
-        std::fprintf(stderr, "hatch_bench: libfaketime is missing (apt-get install libfaketime)\n");
-        return 1;
-    }
+    if (env.empty()) return 1;
     const std::string cell = dir + "/c";
     const std::vector<std::string> hatch = {gostrel, "BENCH", "small.bin"};
     for (const bool host : {false, true}) {

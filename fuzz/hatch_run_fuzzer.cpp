@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hatch.h"
 #include "core/hatch_record.h"
 #include "core/netmail_writer.h"
 #include "core/output_form.h"
@@ -32,6 +33,18 @@
 namespace {
 
 using fuzzing::Violation;
+
+// What gostrel prints for a hatch it refuses: a refusal's text alone on its line.
+bool IsRefusal(const std::string& printed) {
+    for (int status = static_cast<int>(core::HatchStatus::kFileNotFound);
+         status <= static_cast<int>(core::HatchStatus::kNameEmpty); ++status) {
+        if (printed ==
+            std::string(core::RefusalText(static_cast<core::HatchStatus>(status))) + "\r\n") {
+            return true;
+        }
+    }
+    return false;
+}
 
 constexpr uint8_t kNoTic = 0x01;
 constexpr uint8_t kWithLog = 0x02;
@@ -246,11 +259,7 @@ class Harness {
             return;
         }
         // A refusal of the file, of its names or of the template's settings writes nothing.
-        if (printed == "File not found\r\n" || printed == "File changed while it was read\r\n" ||
-            printed.rfind("Names too long", 0) == 0 || printed.rfind("Blank in a name", 0) == 0 ||
-            printed.rfind("Ambiguous name", 0) == 0 ||
-            printed == "The FILE-AREA must be field in\r\n" || printed == "Invalid address!\r\n" ||
-            printed == "The NAME fields cannot be empty\r\n") {
+        if (IsRefusal(printed)) {
             FUZZ_CHECK(messages.empty() && tics.empty(), printed);
             return;
         }
