@@ -22,6 +22,8 @@
 namespace core {
 namespace {
 
+using core_test::SampleRecord;
+
 namespace fs = std::filesystem;
 using testing_support::FaultyHost;
 using testing_support::HostCall;
@@ -41,29 +43,13 @@ class HatchTest : public core_test::CoreFileTest {
         temp_.WriteFile("OUT/News.zip", "123456789");
     }
 
-    // DOS-form settings with relative directories, for the file `file`.
-    static HatchRecord Record(const std::string& file = "OUT\\NEWS.ZIP") {
-        HatchRecord record;
-        record.NetmailPath.Assign("NETMAIL\\");
-        record.FromName.Assign("Joe Point");
-        record.FromAddress.Assign("2:280/1.5");
-        record.ToName.Assign("Uplink Sysop");
-        record.ToAddress.Assign("2:280/1");
-        record.FileArea.Assign("newfiles");
-        record.FileName.Assign(file);
-        record.Description.Assign("Weekly news");
-        record.Password.Assign("secret");
-        record.TicPath.Assign("TIC\\");
-        return record;
-    }
-
     bool NothingWritten() const {
         return SortedEntries(temp_ / "NETMAIL").empty() && SortedEntries(temp_ / "TIC").empty();
     }
 };
 
 TEST_F(HatchTest, DosFormWritesTheTicFileAndTheMessageThatNamesIt) {
-    const HatchOutcome outcome = Hatch(dos_, Record(), true);
+    const HatchOutcome outcome = Hatch(dos_, SampleRecord(), true);
     ASSERT_EQ(outcome.status, HatchStatus::kHatched);
     EXPECT_EQ(outcome.file_name, "OUT\\NEWS.ZIP");
     EXPECT_EQ(outcome.message_name, "NETMAIL\\1.MSG");
@@ -77,7 +63,7 @@ TEST_F(HatchTest, DosFormWritesTheTicFileAndTheMessageThatNamesIt) {
     EXPECT_EQ(Subject(message), "OUT\\NEWS.ZIP TIC\\KX6F73D5.TIC");
 
     // Without a TIC file the message attaches the file alone.
-    const HatchOutcome bare = Hatch(dos_, Record(), false);
+    const HatchOutcome bare = Hatch(dos_, SampleRecord(), false);
     ASSERT_EQ(bare.status, HatchStatus::kHatched);
     EXPECT_EQ(bare.tic_name, "");
     EXPECT_EQ(Subject(temp_.ReadFile("NETMAIL/2.MSG")), "OUT\\NEWS.ZIP");
@@ -101,7 +87,7 @@ class HostFormTest : public HatchTest {
 };
 
 TEST_F(HostFormTest, WritesForTheHostsTossers) {
-    HatchRecord record = Record();
+    HatchRecord record = SampleRecord();
     record.NetmailPath.Assign(root_ + "/NETMAIL/");
     record.TicPath.Assign(root_ + "/TIC/");
     // The file named in DOS form, as the picker gives it, is attached by its host path.
@@ -142,7 +128,7 @@ TEST_F(HostFormTest, TheTicAddsSizeToAndPath) {
         testing_support::WriteHostFile(file, bytes);
         const uint32_t crc = FastUpdateCrc32(0xFFFFFFFF, bytes.data(), bytes.size()) ^ 0xFFFFFFFF;
 
-        HatchRecord record = Record(file);
+        HatchRecord record = SampleRecord(file);
         record.TicPath.Assign(root_ + "/TIC/");
         const HatchOutcome outcome = Hatch(dos_, record, true);
         ASSERT_EQ(outcome.status, HatchStatus::kHatched);
@@ -162,7 +148,7 @@ TEST_F(HostFormTest, TheTicAddsSizeToAndPath) {
 
     // The clock moved on: the Path line follows it.
     clock_.Set(testing_support::FixedClock::At(2038, 1, 19, 3, 14, 8));
-    HatchRecord record = Record(root_ + "/OUT/News.zip");
+    HatchRecord record = SampleRecord(root_ + "/OUT/News.zip");
     record.TicPath.Assign(root_ + "/TIC/");
     const HatchOutcome outcome = Hatch(dos_, record, true);
     ASSERT_EQ(outcome.status, HatchStatus::kHatched);
@@ -171,21 +157,8 @@ TEST_F(HostFormTest, TheTicAddsSizeToAndPath) {
               std::string::npos);
 }
 
-// A DOS-form TIC directory keeps the nine lines, whatever form the netmail directory is in.
-TEST_F(HostFormTest, ADosFormTicKeepsItsNineLines) {
-    HatchRecord record = Record();
-    record.NetmailPath.Assign(root_ + "/NETMAIL/");
-    record.TicPath.Assign(dos::DosDirFromHost(root_) + "\\TIC\\");
-    record.FileName.Assign(root_ + "/OUT/News.zip");
-    ASSERT_EQ(Hatch(dos_, record, true).status, HatchStatus::kHatched);
-    EXPECT_EQ(testing_support::ReadHostFile(root_ + "/TIC/KX6F73D5.TIC"),
-              "Area NEWFILES\r\nOrigin 2:280/1.5\r\nFrom 2:280/1.5\r\nFile News.zip\r\n"
-              "Desc Weekly news\r\nCRC CBF43926\r\nCreated by Vindry 1.0\r\n"
-              "Seenby 2:280/1.5\r\nPw SECRET\r\n");
-}
-
 TEST_F(HostFormTest, MessageNumbersStartAtTwo) {
-    HatchRecord record = Record();
+    HatchRecord record = SampleRecord();
     record.NetmailPath.Assign(root_ + "/NETMAIL/");
     record.FileName.Assign(root_ + "/OUT/News.zip");
     ASSERT_EQ(Hatch(dos_, record, false).status, HatchStatus::kHatched);
@@ -196,7 +169,7 @@ TEST_F(HostFormTest, MessageNumbersStartAtTwo) {
 TEST_F(HostFormTest, MixedFormsNameTheTicFileAsTheMailerMustOpenIt) {
     // A host-form netmail directory with a DOS-form TIC directory: the subject still holds
     // the TIC file's host path.
-    HatchRecord record = Record();
+    HatchRecord record = SampleRecord();
     record.NetmailPath.Assign(root_ + "/NETMAIL/");
     record.TicPath.Assign(dos::DosDirFromHost(root_) + "\\TIC\\");
     record.FileName.Assign(root_ + "/OUT/News.zip");
@@ -205,6 +178,11 @@ TEST_F(HostFormTest, MixedFormsNameTheTicFileAsTheMailerMustOpenIt) {
     EXPECT_EQ(outcome.tic_name, dos::DosDirFromHost(root_) + "\\TIC\\KX6F73D5.TIC");
     EXPECT_EQ(Subject(testing_support::ReadHostFile(root_ + "/NETMAIL/2.msg")),
               root_ + "/OUT/News.zip " + root_ + "/TIC/KX6F73D5.TIC");
+    // A DOS-form TIC keeps its nine lines.
+    EXPECT_EQ(testing_support::ReadHostFile(root_ + "/TIC/KX6F73D5.TIC"),
+              "Area NEWFILES\r\nOrigin 2:280/1.5\r\nFrom 2:280/1.5\r\nFile News.zip\r\n"
+              "Desc Weekly news\r\nCRC CBF43926\r\nCreated by Vindry 1.0\r\n"
+              "Seenby 2:280/1.5\r\nPw SECRET\r\n");
 }
 
 // However many TIC files of the clock's step and messages wait, a hatch looks at each directory
@@ -230,10 +208,16 @@ TEST_F(HatchTest, HostCallsDoNotGrowWithTheFilesWaiting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HatchRecord record = Record();
+        HatchRecord record = SampleRecord();
         if (c.host_mail) record.NetmailPath.Assign(temp_.path() + "/NETMAIL/");
         if (c.host_tic) record.TicPath.Assign(temp_.path() + "/TIC/");
         record.FileName.Assign(c.file.starts_with("@") ? temp_.path() + c.file.substr(1) : c.file);
+        const auto tic_name = [&](int n) {
+            char name[16];
+            std::snprintf(name, sizeof(name), c.host_tic ? "kx%06x.tic" : "KX%06X.TIC",
+                          0x6F73D5 + n);
+            return std::string(name);
+        };
         int calls_when_empty = -1;
         for (const int waiting : {0, 300}) {
             SCOPED_TRACE(std::to_string(waiting) + " of each waiting");
@@ -243,10 +227,7 @@ TEST_F(HatchTest, HostCallsDoNotGrowWithTheFilesWaiting) {
             temp_.MakeDir("TIC");
             temp_.WriteFile(c.on_disk, "123456789");
             for (int i = 0; i < waiting; ++i) {
-                char tic[16];
-                std::snprintf(tic, sizeof(tic), c.host_tic ? "kx%06x.tic" : "KX%06X.TIC",
-                              0x6F73D5 + i);
-                temp_.WriteFile("TIC/" + std::string(tic), "");
+                temp_.WriteFile("TIC/" + tic_name(i), "");
                 temp_.WriteFile(
                     "NETMAIL/" + std::to_string(i + 1) + (c.host_mail ? ".msg" : ".MSG"), "");
             }
@@ -263,10 +244,7 @@ TEST_F(HatchTest, HostCallsDoNotGrowWithTheFilesWaiting) {
                                                 std::to_string(first_number) +
                                                 (c.host_mail ? ".msg" : ".MSG"));
             if (c.make_tic) {
-                char expected[16];
-                std::snprintf(expected, sizeof(expected), c.host_tic ? "kx%06x.tic" : "KX%06X.TIC",
-                              0x6F73D5 + waiting);
-                EXPECT_TRUE(outcome.tic_name.ends_with(expected)) << outcome.tic_name;
+                EXPECT_TRUE(outcome.tic_name.ends_with(tic_name(waiting))) << outcome.tic_name;
             }
             // Every directory, the lookup of the file to hatch included.
             std::sort(listed.begin(), listed.end());
@@ -345,7 +323,7 @@ TEST_F(HostFormTest, TheFileNamedIsTheFileHatched) {
         testing_support::ScopedCwd in(w);
         dos::PosixHost host;
         const dos::Dos dos(host, clock_);
-        HatchRecord record = Record();
+        HatchRecord record = SampleRecord();
         record.NetmailPath.Assign(root_ + "/NETMAIL");  // no trailing '/': the directory itself
         record.TicPath.Assign(root_ + "/TIC/");
         std::string file = c.file;
@@ -391,7 +369,7 @@ TEST_F(HostFormTest, ABlankInASubjectNameIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HatchRecord record = Record(c.file);
+        HatchRecord record = SampleRecord(c.file);
         record.NetmailPath.Assign(c.netmail);
         record.TicPath.Assign(c.tic);
         const HatchOutcome outcome = Hatch(dos_, record, true);
@@ -409,7 +387,7 @@ TEST_F(HostFormTest, ABlankInASubjectNameIsRefused) {
 
 // A host directory without its '/' is that directory; a missing one is path not found.
 TEST_F(HostFormTest, AHostDirectoryWithoutItsSlashIsThatDirectory) {
-    HatchRecord record = Record(root_ + "/OUT/News.zip");
+    HatchRecord record = SampleRecord(root_ + "/OUT/News.zip");
     record.NetmailPath.Assign(root_ + "/NETMAIL");
     record.TicPath.Assign(root_ + "/TIC");
     const HatchOutcome outcome = Hatch(dos_, record, true);
@@ -448,7 +426,7 @@ TEST_F(HatchTest, WhatIsNoRegularFileIsNotFoundAndNothingIsWritten) {
     };
     for (const auto& [name, expected] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Hatch(dos_, Record(name), true).status, expected);
+        EXPECT_EQ(Hatch(dos_, SampleRecord(name), true).status, expected);
         if (expected != HatchStatus::kHatched) {
             EXPECT_TRUE(NothingWritten());
         }
@@ -484,7 +462,7 @@ TEST_F(HatchTest, SettingsTheDialogRefusesAreRefusedAfterTheFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HatchRecord record = Record();
+        HatchRecord record = SampleRecord();
         c.change(record);
         for (const bool make_tic : {true, false}) {
             EXPECT_EQ(Hatch(dos_, record, make_tic).status, c.expected);
@@ -510,7 +488,7 @@ TEST_F(HatchTest, AFileThatCannotBeReadIsARunTimeErrorBeforeAnythingIsWritten) {
         host.Inject(c.fault);
         const dos::Dos dos(host, clock_);
         try {
-            Hatch(dos, Record(), true);
+            Hatch(dos, SampleRecord(), true);
             ADD_FAILURE() << "no run-time error";
         } catch (const dos::RunTimeError& error) {
             EXPECT_EQ(error.number(), c.expected);
@@ -525,7 +503,7 @@ TEST_F(HatchTest, AFileThatChangesWhileItIsReadIsRefused) {
     FaultyHost host;
     host.Inject({.call = HostCall::kReadAt, .path_contains = "News", .short_count = 4});
     const dos::Dos dos(host, clock_);
-    EXPECT_EQ(Hatch(dos, Record(), true).status, HatchStatus::kFileChanged);
+    EXPECT_EQ(Hatch(dos, SampleRecord(), true).status, HatchStatus::kFileChanged);
     EXPECT_TRUE(NothingWritten());
     EXPECT_EQ(RefusalText(HatchStatus::kFileChanged), "File changed while it was read");
 }
@@ -536,7 +514,7 @@ TEST_F(HatchTest, SubjectOfMoreThanSeventyOneCharactersIsRefused) {
     temp_.MakeDir("TIC/" + deep);
     const auto record_for = [&](const std::string& name) {
         temp_.WriteFile("OUT/" + name, "x");
-        HatchRecord record = Record("OUT\\" + name);
+        HatchRecord record = SampleRecord("OUT\\" + name);
         record.TicPath.Assign("TIC\\" + deep + "\\");
         return record;
     };
@@ -557,7 +535,7 @@ TEST_F(HatchTest, MessageFailureTakesItsTicFileBack) {
     host.Inject({.call = HostCall::kWrite, .error = ENOSPC, .path_contains = "NETMAIL"});
     const dos::Dos dos(host, clock_);
     try {
-        Hatch(dos, Record(), true);
+        Hatch(dos, SampleRecord(), true);
         ADD_FAILURE() << "no run-time error";
     } catch (const dos::RunTimeError& error) {
         EXPECT_EQ(error.Line(), "Runtime error 101 at WriteMessage.");
@@ -570,7 +548,7 @@ TEST_F(HatchTest, NamesTakenByDanglingLinksAreSkippedAndNothingIsWrittenThroughA
     fs::create_symlink("/nowhere", temp_ / "NETMAIL/1.MSG");
     fs::create_symlink("/nowhere", temp_ / "TIC/KX6F73D5.TIC");
     fs::create_symlink(temp_ / "VICTIM", temp_ / "TIC/KX6F73D6.TIC");
-    const HatchOutcome outcome = Hatch(dos_, Record(), true);
+    const HatchOutcome outcome = Hatch(dos_, SampleRecord(), true);
     ASSERT_EQ(outcome.status, HatchStatus::kHatched);
     EXPECT_EQ(outcome.message_name, "NETMAIL\\2.MSG");
     EXPECT_EQ(outcome.tic_name, "TIC\\KX6F73D7.TIC");

@@ -5,18 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "core_fixture.h"
+
 namespace core {
 namespace {
-
-HatchRecord ValidRecord() {
-    HatchRecord record;
-    record.FromName.Assign("Joe Point");
-    record.FromAddress.Assign("2:280/1.5");
-    record.ToName.Assign("Uplink Sysop");
-    record.ToAddress.Assign("2:280/1");
-    record.FileArea.Assign("newfiles");
-    return record;
-}
 
 TEST(SettingsCheck, FieldRules) {
     struct Case {
@@ -105,7 +97,7 @@ TEST(SettingsCheck, ReportsTheFirstFailureInTheDialogsOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HatchRecord record = ValidRecord();
+        HatchRecord record = core_test::SampleRecord();
         c.change(record);
         EXPECT_EQ(CheckSettings(record), c.expected);
     }
