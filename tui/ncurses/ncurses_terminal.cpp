@@ -58,13 +58,6 @@ void WriteRaw(std::string_view bytes) {
     }
 }
 
-// A terminfo string capability, or "" when the terminal has none.
-std::string Capability(const char* name) {
-    const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-    return value;
-}
-
 }  // namespace
 
 struct NcursesTerminal::State {

@@ -5,21 +5,19 @@
 #include <unistd.h>
 
 namespace tui {
-namespace {
 
-bool HasString(const char* name) {
+std::string Capability(const char* name) {
     const char* value = tigetstr(name);
-    return value != nullptr && value != reinterpret_cast<const char*>(-1) && *value != '\0';
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    return value;
 }
-
-}  // namespace
 
 std::optional<std::string> ScreenRefusal(const char* term) {
     const std::string refused = std::string("cannot use the terminal '") + term + "'";
     int error = 0;
     TERMINAL* const previous = cur_term;
     if (setupterm(term, STDOUT_FILENO, &error) != OK) return refused;
-    const bool can_draw = HasString("cup") && HasString("clear");
+    const bool can_draw = !Capability("cup").empty() && !Capability("clear").empty();
     del_curterm(cur_term);
     set_curterm(previous);
     if (can_draw) return std::nullopt;

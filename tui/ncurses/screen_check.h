@@ -12,4 +12,7 @@ namespace tui {
 // terminal's description only: writes nothing, changes no mode.
 std::optional<std::string> ScreenRefusal(const char* term);
 
+// A string capability of the current terminal description, or "" when it has none.
+std::string Capability(const char* name);
+
 }  // namespace tui
