@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -75,15 +74,12 @@ TEST_F(HatchTest, DosFormWritesTheTicFileAndTheMessageThatNamesIt) {
 class HostFormTest : public HatchTest {
   protected:
     HostFormTest() {
-        char name[] = "/tmp/hf.XXXXXX";
-        if (::mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root_ = name;
         for (const char* dir : {"NETMAIL", "TIC", "OUT"}) fs::create_directory(root_ + "/" + dir);
         testing_support::WriteHostFile(root_ + "/OUT/News.zip", "123456789");
     }
-    ~HostFormTest() override { fs::remove_all(root_); }
 
-    std::string root_;
+    testing_support::TempDir short_dir_{"/tmp/hf.XXXXXX"};
+    const std::string root_ = short_dir_.path();
 };
 
 TEST_F(HostFormTest, WritesForTheHostsTossers) {

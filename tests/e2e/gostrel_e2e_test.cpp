@@ -414,9 +414,8 @@ TEST(GostrelStatus, EveryRefusalEndsWithStatusOne) {
 TEST(GostrelHostForm, TheTicCarriesSizeToAndPath) {
     Sandbox box;
     // A short tree: the subject holds the TIC file's host path.
-    char name[] = "/tmp/hf.XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    const std::string top = name;
+    const testing_support::TempDir short_dir("/tmp/hf.XXXXXX");
+    const std::string& top = short_dir.path();
     fs::create_directories(top + "/NETMAIL");
     fs::create_directories(top + "/tic");
     std::string host_tic = Template();
@@ -435,7 +434,6 @@ TEST(GostrelHostForm, TheTicCarriesSizeToAndPath) {
               "Created by Vindry 1.0\r\n"
               "Path 2:280/1.5 763738242 Tue Mar 15 13:30:42 1994 UTC\r\n"
               "Seenby 2:280/1.5\r\nPw SECRET\r\n");
-    fs::remove_all(top);
 }
 
 TEST(GostrelHatch, AMissingNetmailDirectoryStopsTheRunAndLeavesNoTicFile) {
@@ -912,13 +910,8 @@ TEST(GostrelHostForm, TheFileNamedIsTheFileHatched) {
         Sandbox box;
         // Host paths fill the 71 characters of a subject quickly: the tree lies in a short
         // directory of its own, whatever TMPDIR says.
-        char root_name[] = "/tmp/gh.XXXXXX";
-        ASSERT_NE(::mkdtemp(root_name), nullptr);
-        const std::string root = root_name;
-        const struct RemoveRoot {
-            std::string root;
-            ~RemoveRoot() { fs::remove_all(root); }
-        } remove_root{root};
+        const testing_support::TempDir short_dir("/tmp/gh.XXXXXX");
+        const std::string& root = short_dir.path();
         const std::string out_dir = root + "/o";
         fs::create_directories(out_dir + "/netmail");
         fs::create_directories(out_dir + "/tic");

@@ -12,10 +12,19 @@
 
 namespace testing_support {
 
-TempDir::TempDir() {
+namespace {
+
+std::string DefaultTemplate() {
     const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base && *base ? base : "/tmp") + "/hatch-test-XXXXXX";
-    std::vector<char> buffer(templ.begin(), templ.end());
+    return std::string(base && *base ? base : "/tmp") + "/hatch-test-XXXXXX";
+}
+
+}  // namespace
+
+TempDir::TempDir() : TempDir(DefaultTemplate()) {}
+
+TempDir::TempDir(const std::string& name_template) {
+    std::vector<char> buffer(name_template.begin(), name_template.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = buffer.data();

@@ -10,6 +10,10 @@ namespace testing_support {
 class TempDir {
   public:
     TempDir();
+    // A fresh directory made from `name_template`, whose name ends in XXXXXX: "/tmp/hf.XXXXXX"
+    // where a path must stay short (a host-form subject holds whole paths), whatever TMPDIR
+    // says.
+    explicit TempDir(const std::string& name_template);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
