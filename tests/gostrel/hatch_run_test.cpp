@@ -51,6 +51,11 @@ class HatchRunTest : public ::testing::Test {
         return run.Run(args);
     }
     std::string Out() { return Contents(out_); }
+    // An empty console for the next run.
+    void NewConsole() {
+        std::fclose(out_);
+        out_ = std::tmpfile();
+    }
     // The working directory as gostrel names it: C:\TMP\HATCH-TEST-...\WORK
     std::string DosWork() const { return dos::DosDirFromHost(work_); }
 
@@ -86,8 +91,7 @@ TEST_F(HatchRunTest, SetLogRefusesADirectory) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteHostFile(exe_, image_);
-        std::fclose(out_);
-        out_ = std::tmpfile();
+        NewConsole();
         EXPECT_EQ(Run({"/SETLOG", c.argument}), c.out.empty() ? 0 : 1);
         if (c.out.empty()) {
             const std::string stored = dos::ExpandPath(c.argument, DosWork());
@@ -169,8 +173,7 @@ TEST_F(HatchRunTest, EveryRefusalEndsWithStatusOne) {
         core::HatchRecord record = SampleTemplate();
         c.change(record);
         WriteHostFile(work_ + "/AREA.KX", Bytes(record));
-        std::fclose(out_);
-        out_ = std::tmpfile();
+        NewConsole();
         EXPECT_EQ(Run(c.args), c.status);
         const std::string out = Out();
         if (c.status == 0) {
