@@ -34,6 +34,33 @@ class HatchDialogTest : public VindryTest {
     void KeyAndRecord(uint16_t key, HatchDialog& dialog, std::vector<int>& seen) {
         term_.Key(key).Then([&dialog, &seen] { seen.push_back(Focused(dialog)); });
     }
+
+    // A hatch dialog on `fields`, in a terminal of its own, sent `command` and then Enter (to
+    // close the box it shows) and Esc.
+    struct Refused {
+        Box box;
+        int focus = 0;  // after the box went
+        uint16_t ended = 0;
+        bool last_hatch_ok = false;
+        size_t hatched_files = 0;
+    };
+    Refused RunRefused(const Fields& fields, uint16_t command) {
+        tui_testing::MemoryTerminal term(80, 25);
+        VindryApp app(term, dos_, trailer_);
+        app.CurrentSettings().HatchData = fields.Record();
+        auto dialog = vindry::NewHatchDialog(app);
+        dialog->SetData(app.CurrentSettings().HatchData);
+        Refused run;
+        term.Push(tui::Event::Command(command));
+        CaptureBox(term, &run.box);
+        term.Key(tui::kKeyEnter);
+        term.Then([&] { run.focus = Focused(*dialog); });
+        term.Key(tui::kKeyEsc);
+        run.ended = app.ExecView(*dialog);
+        run.last_hatch_ok = dialog->LastHatchOk();
+        run.hatched_files = app.HatchedFiles().Count();
+        return run;
+    }
 };
 
 enum class Kind { kPathLine, kLine, kPickLine, kLabel, kButton, kText };
@@ -295,32 +322,21 @@ TEST_F(HatchDialogTest, ValidityCheckReportsTheLowestWrongField) {
             SCOPED_TRACE(command);
             Fields fields = ValidFields();
             c.change(fields);
-            tui_testing::MemoryTerminal term(80, 25);
-            VindryApp app(term, dos_, trailer_);
-            app.CurrentSettings().HatchData = fields.Record();
-            auto dialog = vindry::NewHatchDialog(app);
-            dialog->SetData(app.CurrentSettings().HatchData);
             const std::string exe_before = ExeBytes();
-            Box box;
-            int focus = 0;
-            term.Push(tui::Event::Command(command));
-            term.Then([&] { box = ReadBox(term.DumpText(kBoxArea)); });
-            term.Key(tui::kKeyEnter);
-            term.Then([&] { focus = Focused(*dialog); });
-            term.Key(tui::kKeyEsc);
-            EXPECT_EQ(app.ExecView(*dialog), tui::kCmCancel);
-            EXPECT_EQ(box.title, "Error");
-            ASSERT_FALSE(box.text.empty());
+            const Refused run = RunRefused(fields, command);
+            EXPECT_EQ(run.ended, tui::kCmCancel);
+            EXPECT_EQ(run.box.title, "Error");
+            ASSERT_FALSE(run.box.text.empty());
             // Centred: only blanks in front.
-            const size_t first = box.text[0].find_first_not_of(' ');
+            const size_t first = run.box.text[0].find_first_not_of(' ');
             ASSERT_NE(first, std::string::npos);
-            EXPECT_EQ(box.text[0].substr(first), c.message);
-            EXPECT_EQ(focus, c.focus);
-            EXPECT_FALSE(dialog->LastHatchOk());
+            EXPECT_EQ(run.box.text[0].substr(first), c.message);
+            EXPECT_EQ(run.focus, c.focus);
+            EXPECT_FALSE(run.last_hatch_ok);
             EXPECT_EQ(Listing("NET"), std::vector<std::string>{});
             EXPECT_EQ(Listing("TIC"), std::vector<std::string>{});
             EXPECT_EQ(ExeBytes(), exe_before);
-            EXPECT_EQ(app.HatchedFiles().Count(), 0u);
+            EXPECT_EQ(run.hatched_files, 0u);
         }
     }
 }
@@ -339,22 +355,13 @@ TEST_F(HatchDialogTest, TheDialogAndTheTemplateCheckReportTheSameField) {
         for (size_t i = 0; i < breaks.size(); ++i) {
             if ((mix & (1u << i)) != 0) breaks[i](fields);
         }
-        tui_testing::MemoryTerminal term(80, 25);
-        VindryApp app(term, dos_, trailer_);
-        app.CurrentSettings().HatchData = fields.Record();
-        auto dialog = vindry::NewHatchDialog(app);
-        dialog->SetData(app.CurrentSettings().HatchData);
-        Box box;
-        term.Push(tui::Event::Command(vindry::kCmHatch));
-        term.Then([&] { box = ReadBox(term.DumpText(kBoxArea)); });
-        term.Key(tui::kKeyEnter);
-        term.Key(tui::kKeyEsc);
-        EXPECT_EQ(app.ExecView(*dialog), tui::kCmCancel);
-        ASSERT_EQ(box.title, "Error");
-        ASSERT_FALSE(box.text.empty());
+        const Refused run = RunRefused(fields, vindry::kCmHatch);
+        EXPECT_EQ(run.ended, tui::kCmCancel);
+        ASSERT_EQ(run.box.title, "Error");
+        ASSERT_FALSE(run.box.text.empty());
         const core::HatchStatus status = core::CheckSettings(fields.Record());
         EXPECT_NE(status, core::HatchStatus::kHatched);
-        EXPECT_EQ(box.text[0].substr(box.text[0].find_first_not_of(' ')),
+        EXPECT_EQ(run.box.text[0].substr(run.box.text[0].find_first_not_of(' ')),
                   core::RefusalText(status));
     }
 }
