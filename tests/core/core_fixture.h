@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "core/hatch_record.h"
 #include "dos/dos.h"
 #include "dos/posix/posix_host.h"
+#include "sample_record.h"
 #include "support/fixed_clock.h"
 #include "support/temp_dir.h"
 
@@ -22,21 +22,5 @@ class CoreFileTest : public ::testing::Test {
     testing_support::FixedClock clock_;
     dos::Dos dos_{host_, clock_};
 };
-
-// DOS-form settings with relative directories (NETMAIL\, TIC\) for the file `file`.
-inline core::HatchRecord SampleRecord(const std::string& file = "OUT\\NEWS.ZIP") {
-    core::HatchRecord record;
-    record.NetmailPath.Assign("NETMAIL\\");
-    record.FromName.Assign("Joe Point");
-    record.FromAddress.Assign("2:280/1.5");
-    record.ToName.Assign("Uplink Sysop");
-    record.ToAddress.Assign("2:280/1");
-    record.FileArea.Assign("newfiles");
-    record.FileName.Assign(file);
-    record.Description.Assign("Weekly news");
-    record.Password.Assign("secret");
-    record.TicPath.Assign("TIC\\");
-    return record;
-}
 
 }  // namespace core_test

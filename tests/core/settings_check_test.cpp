@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "core_fixture.h"
+#include "sample_record.h"
 
 namespace core {
 namespace {
